@@ -101,6 +101,13 @@ TEST_F(SweepFaces, LineOnLineGivesThePlaneOfTheRectangle) {
   EXPECT_EQ(f[2], 0);
   EXPECT_EQ(f[3], 0);
   expect_points(ends(f[1]), {0, 0, 0, 0, 3, 0}, "e2 again");
+  // The profile run the other way spans the same plane turned over: that
+  // plane too.
+  const int32_t back = model.id(model.line({1, 0, 0}, {-1, 0, 0}, 0.0, 1.0));
+  int32_t turned = 0, g[4] = {0, 0, 0, 0};
+  ASSERT_EQ(prlnln(&s, &back, &turned, g, &status), 0);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(turned, support);
   erase({e[0], e[1], e[2], e[3], f[1], support});
 }
 

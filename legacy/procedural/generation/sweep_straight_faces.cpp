@@ -75,7 +75,8 @@ int32_t prlnln(const int32_t* centre, const int32_t* profile, int32_t* support, 
   if (const int32_t step = read_line(profile, &p, &st)) return failed(st, step);
 
   // The plane through the profile's start spanned by the centre direction
-  // and the profile direction made orthogonal to it.
+  // and the profile direction made orthogonal to it: a plane of the model
+  // on it (either way round), else a new one.
   const int32_t three = 3;
   double normal[3], across[3];
   parbis(s.direction, p.direction, normal, &three);
@@ -86,7 +87,7 @@ int32_t prlnln(const int32_t* centre, const int32_t* profile, int32_t* support, 
     frame[3 * k + 1] = s.direction[k];
     frame[3 * k + 2] = across[k];
   }
-  int32_t plane = iadpeq(frame);
+  int32_t plane = iadp24(frame);
   if (plane == 0) {
     const int32_t zero = 0, subtype = 24;
     if (defpl(&zero, &subtype, frame, &plane, &st) != 0) return failed(st, 4);
