@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,7 +135,7 @@ TEST_F(SweepFaces, RefusedLinePairsLeaveNothing) {
     if (c.status != 0) {
       EXPECT_EQ(status, c.status) << c.what;
     }
-    EXPECT_TRUE(traced(status + c.diag - c.status, "PRLNLN; ")) << c.what;
+    EXPECT_TRUE(traced(status + c.diag - c.status, "PRLNLN;")) << c.what;
     EXPECT_EQ(support, 0) << c.what;
     for (int k = 0; k < 4; ++k) EXPECT_EQ(e[k], 0) << c.what;
     EXPECT_EQ(elements(), before) << c.what;
@@ -192,7 +193,7 @@ TEST_F(SweepFaces, BreaksTooSharpForTheLargestLengthAreRefused) {
   const double d = 1.0;
   EXPECT_EQ(ytexts(&d, &ia, &ib, &status), 0);
   EXPECT_EQ(status, 466);
-  EXPECT_TRUE(traced(466 + 11000, "YTEXTS; "));
+  EXPECT_TRUE(traced(466 + 11000, "YTEXTS;"));
   EXPECT_EQ(ia, model.id(a));
   EXPECT_EQ(ib, model.id(b));
 }
@@ -449,7 +450,7 @@ TEST_F(SweepRoad, AReFramingConflictIsReportedAndTheVolumeErased) {
     const int32_t descriptor[4] = {101, 4, 0, 1};
     ASSERT_EQ(prxswe(&id, descriptor, kIdentity, &three, &result, &status), 0);
     EXPECT_EQ(status, refusal) << kov::test::trace_dump();
-    EXPECT_TRUE(traced(18000 + refusal, "PRXSWE; ")) << kov::test::trace_dump();
+    EXPECT_TRUE(traced(18000 + refusal, "PRXSWE;")) << kov::test::trace_dump();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"ytfrmg"});
     const std::vector<int32_t>& shown = kov::topo::solid_road_log().messages;
@@ -540,7 +541,7 @@ TEST_F(SweepRoad, AShearedSweepNodeIsRefusedThroughTheDriver) {
   const struct {
     int32_t record, status, diag;
     const char* tag;
-  } cases[] = {{2, 63, 888 * 1000 + 63, "PRXSWE; "}, {34, 469, 4 * 1000 + 186, "PRLNLN; "}};
+  } cases[] = {{2, 63, 888 * 1000 + 63, "PRXSWE;"}, {34, 469, 4 * 1000 + 186, "PRLNLN;"}};
   for (const auto& c : cases) {
     kov::test::traces().clear();
     const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
@@ -579,7 +580,7 @@ TEST_F(SweepRoad, PlacementClassesNotGeneratedAreRefusedFirst) {
     EXPECT_EQ(prxswe(&nobody, descriptor, kIdentity, &mclass, &result, &status), 0) << mclass;
     EXPECT_EQ(status, 63) << mclass;
     EXPECT_EQ(result, 0) << mclass;
-    EXPECT_TRUE(traced(888 * 1000 + 63, "PRXSWE; ")) << mclass;
+    EXPECT_TRUE(traced(888 * 1000 + 63, "PRXSWE;")) << mclass;
     EXPECT_EQ(elements(), before) << mclass;
   }
 }
@@ -742,7 +743,7 @@ TEST_F(SweepFaces, ProfileCopiedIntoTheMovingFrame) {
     int32_t out[2] = {-1, -1}, axis = -1, status = 0;
     ytswppd(&r.mode, &ground, &r.place, &r.curve, &side, &np, profile, &ns, &centre, out, &axis, &status);
     EXPECT_EQ(status, r.status) << r.what;
-    EXPECT_TRUE(traced(r.diag, "YTSWD1  ")) << r.what;
+    EXPECT_TRUE(traced(r.diag, "YTSWD1")) << r.what;
     EXPECT_EQ(out[0], 0) << r.what;
     EXPECT_EQ(out[1], 0) << r.what;
     EXPECT_EQ(axis, 0) << r.what;
@@ -1553,6 +1554,77 @@ TEST_F(SweepFaces, EndFacesOfTheProfilesEnds) {
   EXPECT_EQ(elements(), before);
 }
 
+// The sweep's routines report a failing step under their own trace texts,
+// at the texts' own lengths: "PRFSWE;" is seven characters, "YTSWD1" six.
+TEST_F(SweepFaces, FailingStepsAreTracedUnderTheRoutinesOwnTexts) {
+  const int32_t nobody = 999999, zero = 0, one = 1, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
+  const int32_t pair[2] = {nobody, nobody};
+  int32_t rec[20] = {}, support = 0, e[4] = {1, 1, 1, 1}, status = 0, out[4] = {}, axis = 0;
+  const struct {
+    const char* text;
+    int32_t diag;
+    std::function<void()> call;
+  } cases[] = {
+      {"PRCICI;", 27 + 1000, [&] { prcici(&nobody, pair, label, desc, &support, e, &status); }},
+      {"PRCICV;", 27 + 1000, [&] { prcicv(&nobody, pair, label, desc, &support, e, &status); }},
+      {"PRCILN;", 27 + 1000, [&] { prciln(&nobody, pair, label, desc, &support, e, &status); }},
+      {"PRSPLN;", 27 + 1000, [&] { prspln(&nobody, pair, &support, e, &status); }},
+      {"PRLNLN;", 27 + 1000, [&] { prlnln(&nobody, pair, &support, e, &status); }},
+      {"PRLNCV;", 27 + 1000, [&] { prlncv(&nobody, pair, label, desc, &support, e, &status); }},
+      {"PRLNCI;", 27 + 1000, [&] { prlnci(&nobody, pair, label, desc, &support, e, &status); }},
+      {"PRFSWE;", 14 + 13000, [&] {
+         int32_t end = 0;
+         prfswe(&one, pair, &one, &nobody, &one, &one, desc, rec, &one, &one, &zero, &zero, &end, &end, &status);
+       }},
+      {"PRXSWE;", 888 * 1000 + 63, [&] {
+         int32_t result = 0;
+         prxswe(&nobody, desc, kIdentity, &zero, &result, &status);
+       }},
+      {"YTSWEE;", 888 * 1000 + 63, [&] {
+         const int32_t five = 5, closed[2] = {0, 1};
+         int32_t result = 0;
+         ytswee(&one, &nobody, &one, &nobody, rec, &five, closed, kIdentity, &one, desc, &result, &status);
+       }},
+      {"TOTRSW;", 2 + 100 * 14, [&] { totrsw(&one, &nobody, kIdentity, &one, out, &status); }},
+      {"YTSWC0;", -1, [&] {
+         static int32_t base[1];
+         int32_t pd[5] = {}, cd[5] = {};
+         ytswc0(&zero, &one, &nobody, &one, &nobody, base, kIdentity, &one, rec, pd, cd, &status);
+       }},
+      {"YTSWD1", 1 + 100 * 14, [&] {
+         ytswppd(&zero, &nobody, &nobody, &nobody, &one, &one, &nobody, &one, &nobody, out, &axis, &status);
+       }},
+      {"YTEXTS;", 14 + 1000, [&] {
+         const double d = 1.0;
+         int32_t a = nobody, b = nobody;
+         ytexts(&d, &a, &b, &status);
+       }},
+      {"YTEXTT;", 14 + 2000, [&] {
+         const double r[2] = {1.0, 1.0};
+         const int32_t table[5] = {};
+         int32_t centres[2] = {nobody, nobody};
+         const int32_t two = 2;
+         ytextt(&zero, r, data, table, &two, centres, &status);
+       }},
+      {"YTFRSW;", -1, [&] {
+         int32_t result = 0;
+         const int32_t faces[1] = {nobody};
+         ytfrsw(&one, &zero, &one, &zero, &one, &zero, faces, desc, &result, &status);
+       }},
+  };
+  for (const auto& c : cases) {
+    kov::test::traces().clear();
+    status = 0;
+    for (int k = 0; k < 4; ++k) e[k] = 1;
+    c.call();
+    EXPECT_NE(status, 0) << c.text;
+    const auto& t = kov::test::traces();
+    EXPECT_TRUE(std::any_of(t.begin(), t.end(),
+                            [&](const auto& x) { return x.second == c.text && (c.diag < 0 || x.first == c.diag); }))
+        << c.text << kov::test::trace_dump();
+  }
+}
+
 // A whole profile circle of radius 0.3 whose centre stands 1.5 from the
 // axis, turned a quarter about it (a round tube bent along an arc): the
 // profile's copies at both ends of the arc are the exact circles of the
@@ -1732,7 +1804,7 @@ TEST_F(SweepFaces, PolynomialProfileAlongACircleIsTheHostsRevolution) {
   prcicv(&arc, prof, label, desc, &support, e, &status);
   EXPECT_EQ(status, 3999) << kov::test::trace_dump();
   EXPECT_TRUE(traced(3999, "REVULY  "));
-  EXPECT_TRUE(traced(10 * 1000 + 3999, "PRCICV; "));
+  EXPECT_TRUE(traced(10 * 1000 + 3999, "PRCICV;"));
   EXPECT_EQ(support, 0);
   for (int32_t w : e) EXPECT_EQ(w, 0);
   EXPECT_EQ(elements(), before);
@@ -1831,7 +1903,7 @@ TEST_F(SweepRoad, TheSweepMakesItsOwnVolumeOrFrontier) {
     ASSERT_EQ(status, c.status) << c.variant << kov::test::trace_dump();
     if (c.status != 0) {
       EXPECT_EQ(result, 0);
-      EXPECT_TRUE(traced(c.status + 1000 * c.step, "YTSWEE; ")) << kov::test::trace_dump();
+      EXPECT_TRUE(traced(c.status + 1000 * c.step, "YTSWEE;")) << kov::test::trace_dump();
       if (c.step == 888) {
         EXPECT_EQ(rec[14], 0) << "the record as it was";
       }
@@ -2041,9 +2113,9 @@ TEST_F(SweepBreak, AProfileCurveOnAVanishedOffsetOfTheCentreCurveSweepsNoFace) {
     EXPECT_EQ(ytswe1(&np, prof.data(), &nc, cent.data(), descriptor, rec.data(), pair, &nf, faces, e, edges, &status),
               0);
     EXPECT_EQ(status, c.status) << c.top << kov::test::trace_dump();
-    EXPECT_TRUE(traced(c.step * 1000 + c.status, "YTSWE1; ")) << c.top << kov::test::trace_dump();
+    EXPECT_TRUE(traced(c.step * 1000 + c.status, "YTSWE1;")) << c.top << kov::test::trace_dump();
     const auto& t = kov::test::traces();
-    const bool built = std::any_of(t.begin(), t.end(), [](const auto& x) { return x.second == "PRFSWE; "; });
+    const bool built = std::any_of(t.begin(), t.end(), [](const auto& x) { return x.second == "PRFSWE;"; });
     EXPECT_EQ(built, !c.passed_over) << c.top;
     EXPECT_EQ(nf, 0) << c.top;
     erase(prof);
@@ -2130,7 +2202,7 @@ TEST_F(SweepRoad, ARefusedWorkingCopyLeavesNoCurveAndKeepsTheCallersOwn) {
                      cdesc, &status),
               0);
     EXPECT_EQ(status, c.status);
-    EXPECT_TRUE(traced(c.step + 1000 * c.status, "YTSWC0; ")) << kov::test::trace_dump();
+    EXPECT_TRUE(traced(c.step + 1000 * c.status, "YTSWC0;")) << kov::test::trace_dump();
     EXPECT_EQ(elements(), before) << "a working copy left";
     for (const std::vector<int32_t>* own : {&profile, &centre})
       for (int32_t id : *own) {

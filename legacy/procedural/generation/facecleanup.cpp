@@ -4,6 +4,7 @@
 // nothing else uses it afterwards.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "cdbtable.h"
@@ -212,10 +213,10 @@ void kov::gen::erase_curves(const int32_t* curves, int32_t n) {
   sweep(parts);
 }
 
-int32_t kov::gen::report(int32_t* status, int32_t code, int32_t step, const char* name8) {
+int32_t kov::gen::report(int32_t* status, int32_t code, int32_t step, const char* name) {
   *status = code;
   const int32_t diag = code + 1000 * step;
-  bftier(&diag, name8, 8);
+  bftier(&diag, name, static_cast<int32_t>(std::strlen(name)));
   return 1;
 }
 

@@ -118,7 +118,7 @@ int32_t side_line(const double* a, const double* b, int32_t* line, int32_t* stat
 int32_t prsola(const int32_t* edge1, const int32_t* edge2, int32_t* surface, int32_t* status) {
   *status = 0;
   *surface = 0;
-  static const char kName[8] = {'P', 'R', 'S', 'O', 'L', 'A', ';', ' '};
+  static const char* const kName = "PRSOLA; ";
   std::vector<double> points;
   int32_t table = 0;  // the ruled surface's table in `data`
   int32_t released[2] = {0, 0};
@@ -228,7 +228,7 @@ int32_t prfola(const int32_t* imposed, const int32_t* edge1, const int32_t* edge
   *face = *surface = 0;
   for (int32_t k = 0; k < 4; ++k) edges[k] = 0;
   *edge_count = 4;
-  static const char kName[8] = {'P', 'R', 'F', 'O', 'L', 'A', ';', ' '};
+  static const char* const kName = "PRFOLA; ";
   bool made_support = false;
   auto failed = [&](int32_t code, int32_t step) {
     int32_t st = 0, element = 0;

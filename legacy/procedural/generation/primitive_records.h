@@ -48,8 +48,9 @@ double parameter_tolerance();
 void set_parameter_tolerance(double value);
 
 // A failing step of a face builder or generator: status := code, the
-// diagnostic code + 1000 x step to the trace hook under the name; 1.
-int32_t report(int32_t* status, int32_t code, int32_t step, const char* name8);
+// diagnostic code + 1000 x step to the trace hook under the routine's
+// trace text, at the text's own length; 1.
+int32_t report(int32_t* status, int32_t code, int32_t step, const char* name);
 // Erases the sector faces (element numbers) made so far and clears their
 // slots.
 void erase_sector_faces(int32_t* faces, int32_t n);

@@ -103,7 +103,7 @@ int32_t prspln(const int32_t* centre, const int32_t* profile, int32_t* support, 
     erase_made(&made);
     *support = 0;
     for (int k = 0; k < 4; ++k) edges[k] = 0;
-    return kov::gen::report(status, code, step, "PRSPLN; "), 0;
+    return kov::gen::report(status, code, step, "PRSPLN;"), 0;
   };
   Arc arc;
   double ends[6];
@@ -198,7 +198,7 @@ int32_t prciln(const int32_t* centre, const int32_t* profile, const int32_t* lab
   const auto failed = [&](int32_t code, int32_t step) {
     *support = 0;
     for (int k = 0; k < 4; ++k) edges[k] = 0;
-    return kov::gen::report(status, code, step, "PRCILN; "), 0;
+    return kov::gen::report(status, code, step, "PRCILN;"), 0;
   };
   Arc arc;
   double ends[6];
@@ -362,7 +362,7 @@ int32_t prcicv(const int32_t* centre, const int32_t* profile, const int32_t* lab
     erase_made(&made);
     *support = 0;
     for (int k = 0; k < 4; ++k) edges[k] = 0;
-    return kov::gen::report(status, code, step, "PRCICV; "), 0;
+    return kov::gen::report(status, code, step, "PRCICV;"), 0;
   };
   int32_t st = 0;
   // A support recorded for this face under its face number.
@@ -519,7 +519,7 @@ int32_t prcici(const int32_t* centre, const int32_t* profile, const int32_t* lab
     erase_made(&made);
     *support = 0;
     for (int k = 0; k < 4; ++k) edges[k] = 0;
-    return kov::gen::report(status, code, step, "PRCICI; "), 0;
+    return kov::gen::report(status, code, step, "PRCICI;"), 0;
   };
   int32_t st = 0;
   Arc arc, prof;
