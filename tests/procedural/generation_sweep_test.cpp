@@ -2216,3 +2216,79 @@ TEST_F(SweepRoad, ARefusedWorkingCopyLeavesNoCurveAndKeepsTheCallersOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// One lateral face through the face dispatcher, a sweep stage of one
+// profile piece and one centre piece open around it: the half circle of
+// radius 1 about (0, 1, 0) in the plane z = 0, or a unit segment from
+// (0, 0, 0) along the diagonal of x and y, swept along the line from
+// (0, 0, 0) to (0, 0, 2), the reference plane z = 0 (across the centre
+// piece) or x = 0 (parallel to it). The builder that ran is told by what
+// the call made: `prlnci` the cylinder's description (record 51, kind 7),
+// `prlnln` the plane x = y and no surface; the general swept surface,
+// which the generator refuses for these pieces, by its trace under step
+// 14 and no surface left.
+TEST_F(SweepFaces, TheDispatcherChoosesTheExactBuilderByFlagOptionsAndReference) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t upright = model.plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  const int32_t axes = model.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
+  const int32_t centre = model.id(model.line({0, 0, 0}, {0, 0, 1}, 0.0, 2.0));
+  const int32_t circle = model.id(model.circle(ground, 0.0, 1.0, 1.0, -kPi / 2, kPi / 2));
+  const double h = std::sqrt(0.5);
+  const int32_t segment = model.id(model.line({0, 0, 0}, {h, h, 0}, 0.0, 1.0));
+  enum Made { kCylinder, kGeneral, kPlane };
+  const struct {
+    const char* what;
+    int32_t profile, reference, flag, option;
+    Made made;
+  } cases[] = {
+      {"FC 1, the centre across the reference plane", circle, ground, 1, 0, kCylinder},
+      {"FC 0, the centre parallel to the reference plane", circle, upright, 0, 0, kCylinder},
+      {"FC 0, the centre across the reference plane", circle, ground, 0, 0, kGeneral},
+      {"FC 2", circle, upright, 2, 0, kGeneral},
+      {"an option word", circle, upright, 1, 1, kGeneral},
+      {"a line on a line under FC 2", segment, ground, 2, 0, kPlane},
+  };
+  for (const auto& c : cases) {
+    int32_t rec[20] = {};
+    rec[0] = model.id(c.reference);
+    rec[1] = model.id(axes);
+    rec[8] = c.flag;
+    rec[6] = c.option;
+    const int32_t one = 1, zero = 0, prof[2] = {c.profile, c.profile}, desc[4] = {101, 4, 0, 1};
+    int32_t st = -1, status = -1, endcurve = -1, spare = 0;
+    ASSERT_EQ(ytisog(&one, &one, &zero, &zero, &st), 0) << c.what;
+    const int32_t last = kov::cdb::table().rbegin()->first;
+    kov::test::traces().clear();
+    prfswe(&one, prof, &one, &centre, &one, &one, desc, rec, &one, &one, &zero, &zero, &endcurve, &spare, &status);
+    const bool general = traced(14000 + status % 1000, "PRFSWE;") && traced(20000 + status % 1000, "PRSSWE  ");
+    EXPECT_EQ(general, c.made == kGeneral) << c.what << kov::test::trace_dump();
+    if (c.made != kGeneral) {
+      EXPECT_EQ(status, 0) << c.what << kov::test::trace_dump();
+      EXPECT_NE(endcurve, 0) << c.what;
+    }
+    int32_t planes = 0, cylinders = 0, others = 0;
+    for (auto it = kov::cdb::table().upper_bound(last); it != kov::cdb::table().end(); ++it) {
+      int32_t number = it->first, type = 0, sub = 0;
+      lectyp(&number, &type, &sub);
+      if (type == 232) type = sub;
+      if (type == 4) ++planes;
+      if (type != 5) continue;
+      const double* d = model.record(number, 51);
+      if (d != nullptr && kov::load<int16_t>(d, 0) == 7) ++cylinders;
+      else ++others;
+    }
+    EXPECT_EQ(cylinders, c.made == kCylinder ? 1 : 0) << c.what;
+    EXPECT_EQ(others, 0) << c.what;
+    if (c.made == kPlane) {
+      EXPECT_EQ(planes, 1) << c.what;
+    }
+    // The stage closes giving back the face's elements.
+    ytswef(&zero, &st);
+    istdel();
+  }
+}
+
+}  // namespace
