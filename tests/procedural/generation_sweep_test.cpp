@@ -1007,16 +1007,28 @@ TEST_F(SweepFaces, RadialLinesAlongACircleGiveRings) {
   // Along the axis or slanted to it: the surface of revolution of the line
   // about the arc's axis (x, y) = (3, 2) over the quarter turn, described
   // as a cylinder (7) or a cone (9) by its arcs' centres and radii, an end
-  // on the axis standing as the apex without an arc.
+  // on the axis standing as the apex without an arc. The description's two
+  // circles (centres, then radii) come in the order of the arcs' normal
+  // (+z), whichever way the line runs; a line within 1e-15 of the axis in
+  // cosine is a cylinder, one a little more slanted a cone, whatever the
+  // angle tolerance (1e-9 here).
+  const double tilt = 1e-8, wider = 1e-6;
   const struct {
     const char* what;
     std::array<double, 3> start, direction;
     int16_t code;
-    double r1, r2;
+    double r1, r2;                 // the arcs' radii, in the profile's order
+    std::vector<double> circles;   // the description's, when not r1 and r2
   } surfaces[] = {
-      {"along the axis", {3, 0, 0}, {0, 0, 1}, 7, 2.0, 2.0},
-      {"slanted", {3, 0, 0}, {0, 0.6, 0.8}, 9, 2.0, 1.4},
-      {"from the axis", {3, 2, 0}, {0, -0.6, 0.8}, 9, 0.0, 0.6},
+      {"along the axis", {3, 0, 0}, {0, 0, 1}, 7, 2.0, 2.0, {3, 2, 0, 3, 2, 1, 2.0, 2.0}},
+      {"slanted", {3, 0, 0}, {0, 0.6, 0.8}, 9, 2.0, 1.4, {}},
+      {"from the axis", {3, 2, 0}, {0, -0.6, 0.8}, 9, 0.0, 0.6, {}},
+      {"along the axis, downwards", {3, 0, 1}, {0, 0, -1}, 7, 2.0, 2.0, {3, 2, 0, 3, 2, 1, 2.0, 2.0}},
+      {"slanted, downwards", {3, 0, 1}, {0, 0.6, -0.8}, 9, 2.0, 1.4, {3, 2, 0.2, 3, 2, 1, 1.4, 2.0}},
+      {"tilted by 1e-8", {3, 0, 0}, {0, std::sin(tilt), std::cos(tilt)}, 7, 2.0, 2.0 - std::sin(tilt),
+       {3, 2, 0, 3, 2, std::cos(tilt), 2.0, 2.0}},
+      {"tilted by 1e-6", {3, 0, 0}, {0, std::sin(wider), std::cos(wider)}, 9, 2.0, 2.0 - std::sin(wider),
+       {3, 2, 0, 3, 2, std::cos(wider), 2.0, 2.0 - std::sin(wider)}},
   };
   for (const auto& c : surfaces) {
     const int32_t line = model.id(model.line(c.start, c.direction, 0.0, 1.0));
@@ -1029,8 +1041,13 @@ TEST_F(SweepFaces, RadialLinesAlongACircleGiveRings) {
     const double* d = model.record(surface, 51);
     ASSERT_NE(d, nullptr) << c.what;
     EXPECT_EQ(kov::load<int16_t>(d, 0), c.code) << c.what;
-    EXPECT_NEAR(d[7], c.r1, 1e-9) << c.what;
-    EXPECT_NEAR(d[8], c.r2, 1e-9) << c.what;
+    if (c.circles.empty()) {
+      EXPECT_NEAR(d[7], c.r1, 1e-9) << c.what;
+      EXPECT_NEAR(d[8], c.r2, 1e-9) << c.what;
+    } else {
+      for (std::size_t k = 0; k < 8; ++k) EXPECT_NEAR(d[1 + k], c.circles[k], 1e-9) << c.what << " " << k;
+      expect_points({d[9], d[10], d[11]}, {0, 0, 1}, c.what);
+    }
     EXPECT_NEAR(d[13], kPi / 2, 1e-12) << c.what;
     // The arcs the ends trace about the axis, a quarter turn each, and the
     // profile at both ends of the arc.
@@ -1560,6 +1577,8 @@ TEST_F(SweepFaces, FailingStepsAreTracedUnderTheRoutinesOwnTexts) {
   const int32_t nobody = 999999, zero = 0, one = 1, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
   const int32_t pair[2] = {nobody, nobody};
   int32_t rec[20] = {}, support = 0, e[4] = {1, 1, 1, 1}, status = 0, out[4] = {}, axis = 0;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t ellipse = model.id(model.conic(ground, {0.5, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0}));
   const struct {
     const char* text;
     int32_t diag;
@@ -1567,6 +1586,8 @@ TEST_F(SweepFaces, FailingStepsAreTracedUnderTheRoutinesOwnTexts) {
   } cases[] = {
       {"PRCICI;", 27 + 1000, [&] { prcici(&nobody, pair, label, desc, &support, e, &status); }},
       {"PRCICV;", 27 + 1000, [&] { prcicv(&nobody, pair, label, desc, &support, e, &status); }},
+      // A centre piece that is a conic but no circle is refused at step 3.
+      {"PRCICV;", 27 + 3000, [&] { prcicv(&ellipse, pair, label, desc, &support, e, &status); }},
       {"PRCILN;", 27 + 1000, [&] { prciln(&nobody, pair, label, desc, &support, e, &status); }},
       {"PRSPLN;", 27 + 1000, [&] { prspln(&nobody, pair, &support, e, &status); }},
       {"PRLNLN;", 27 + 1000, [&] { prlnln(&nobody, pair, &support, e, &status); }},

@@ -2,7 +2,9 @@
 // profile piece is a line: a planar ring when the line stands
 // perpendicular to the arc's axis, otherwise a cylinder or a cone built as
 // a surface of revolution.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kov/legacy.h"
@@ -31,18 +33,21 @@ struct Arc {
   double extent() const { return conic[6] - conic[5]; }
 };
 
-// 0, or the failing step with the status.
-int32_t read_arc(const int32_t* id, Arc* a, int32_t* status, int32_t record_step) {
+// 0, or the failing step with the status: 1 the element not found, 2 no
+// conic geometry, `shape_step` a geometry that is no conic or a conic that
+// is no circle.
+int32_t read_arc(const int32_t* id, Arc* a, int32_t* status, int32_t record_step, int32_t shape_step = 2) {
   int32_t wire = 0, st = 0;
   if (giucnz(id, &wire, &st) != 0 || wire == 0) return *status = 27, 1;
   const int32_t type = real_type(wire);
   if (type != kCurveWire && type != kConic) return *status = 27, 2;
   const int32_t g = geometry_of(wire);
-  if (g == 0 || real_type(g) != kConic) return *status = 27, 2;
+  if (g == 0) return *status = 27, 2;
+  if (real_type(g) != kConic) return *status = 27, shape_step;
   const kov::gen::NodeRecord r = kov::gen::record_of(&g, 2);
   if (!r.has(7)) return *status = 202, record_step;
   for (int k = 0; k < 7; ++k) a->conic[k] = r.real(1 + k);
-  if (a->conic[0] != 0.0) return *status = 27, 2;
+  if (a->conic[0] != 0.0) return *status = 27, shape_step;
   // The conic's support plane is its geometry's first son.
   const int32_t first = 1;
   int32_t plane = 0;
@@ -58,15 +63,18 @@ int32_t read_arc(const int32_t* id, Arc* a, int32_t* status, int32_t record_step
   return 0;
 }
 
-// The profile line: its end points. 0, or the failing step with the status.
-int32_t read_line_ends(const int32_t* id, double* ends, int32_t* status, int32_t record_step, int32_t ends_step) {
+// The profile line: its end points. 0, or the failing step with the status
+// (the end points' failure under `ends_status`, or the reader's own status
+// when that is 0).
+int32_t read_line_ends(const int32_t* id, double* ends, int32_t* status, int32_t record_step, int32_t ends_step,
+                       int32_t ends_status = 0) {
   int32_t wire = 0, st = 0;
   if (giucnz(id, &wire, &st) != 0 || wire == 0) return *status = 27, 1;
   const int32_t g = geometry_of(wire);
   if (g == 0 || real_type(g) != kLine) return *status = 27, 2;
   const kov::gen::NodeRecord r = kov::gen::record_of(&g, 2);
   if (!r.has(6)) return *status = 202, record_step;
-  if (tmnext(&wire, ends, &st) != 0) return *status = st != 0 ? st : 23, ends_step;
+  if (tmnext(&wire, ends, &st) != 0) return *status = ends_status != 0 ? ends_status : st != 0 ? st : 23, ends_step;
   return 0;
 }
 
@@ -109,7 +117,7 @@ int32_t prspln(const int32_t* centre, const int32_t* profile, int32_t* support, 
   double ends[6];
   int32_t st = 0;
   if (const int32_t step = read_arc(centre, &arc, &st, 15)) return failed(st, step);
-  if (const int32_t step = read_line_ends(profile, ends, &st, 15, 16)) return failed(st, step);
+  if (const int32_t step = read_line_ends(profile, ends, &st, 15, 16, 23)) return failed(st, step);
   // The ring's plane: the arc's plane carried along the axis to the foot of
   // the profile's start.
   const double t2 = kov::gen::tolerance(2);
@@ -206,16 +214,19 @@ int32_t prciln(const int32_t* centre, const int32_t* profile, const int32_t* lab
   if (const int32_t step = read_arc(centre, &arc, &st, 3)) return failed(st, step);
   if (const int32_t step = read_line_ends(profile, ends, &st, 3, 18)) return failed(st, step);
   // A line whose ends have one foot on the axis stands perpendicular to
-  // it: a planar ring. Otherwise the angle between the line and the axis
-  // tells a cylinder (parallel) from a cone, within the angle tolerance.
-  const double t2 = kov::gen::tolerance(2), t5 = kov::gen::tolerance(5);
+  // it: a planar ring. Otherwise the cosine c of the angle between the line
+  // and the axis tells a cylinder (c above 1 - 1e-15) from a cone, and a
+  // ring again below 1e-15.
+  const double t2 = kov::gen::tolerance(2), margin = 1e-15;
   double f1[3], f2[3], d[3] = {ends[3] - ends[0], ends[4] - ends[1], ends[5] - ends[2]};
   axis_foot(arc, ends, f1);
   axis_foot(arc, ends + 3, f2);
   bool ring = distance2(f1, f2) <= t2 * t2;
+  double c = 0.0;
   if (!ring) {
     if (!unit(d)) return failed(27, 2);
-    ring = std::fabs(dot(d, arc.axis)) < std::sin(t5);
+    c = std::fabs(dot(d, arc.axis));
+    ring = c < margin;
   }
   if (ring) {
     int32_t request[4] = {edges[0], 1, 1, 1};
@@ -226,11 +237,7 @@ int32_t prciln(const int32_t* centre, const int32_t* profile, const int32_t* lab
   }
   // A cylinder or a cone: the surface of revolution of the line about the
   // arc's axis, with the arcs its ends trace.
-  // Parallel within the angle tolerance, read from the sine of the angle
-  // (its cosine cannot tell angles below about 1e-8 from 0).
-  double across[3];
-  cross(d, arc.axis, across);
-  const bool cylinder = std::sqrt(dot(across, across)) <= std::max(t5, 1e-15);
+  const bool cylinder = c > 1.0 - margin;
   const int32_t wanted[4] = {edges[0], edges[1], edges[2], edges[3]};
   int32_t request[4] = {0, 1, 0, 1};
   prcicv(centre, profile, label, desc, support, request, &st);
@@ -257,8 +264,9 @@ int32_t prciln(const int32_t* centre, const int32_t* profile, const int32_t* lab
   int32_t surface = 0;
   if (giucnz(support, &surface, &st) != 0 || surface == 0) return undo(27, 6);
   // The arcs' centres and radii, an end on the axis standing as the apex.
-  double points[2][3], radii[2] = {0.0, 0.0}, starts[2][3], finishes[2][3], sweep = arc.extent();
+  double points[2][3], radii[2] = {0.0, 0.0}, starts[2][3], finishes[2][3], sweep = arc.extent(), normal[3] = {};
   bool first = true;
+  int32_t arcs = 0;
   for (int p = 0; p < 2; ++p) {
     const int32_t id = request[p == 0 ? 1 : 3];
     const double* q = ends + 3 * p;
@@ -272,12 +280,22 @@ int32_t prciln(const int32_t* centre, const int32_t* profile, const int32_t* lab
     if (const int32_t step = read_arc(&id, &a, &st, p == 0 ? 10 : 11)) return undo(st, step == 1 || step == 2 ? 8 + p : step);
     std::copy(a.centre, a.centre + 3, points[p]);
     radii[p] = a.conic[3];
-    if (first) sweep = a.extent(), first = false;
+    if (first) sweep = a.extent(), first = false, std::copy(a.axis, a.axis + 3, normal);
+    ++arcs;
     double e[6];
     int32_t w = 0;
     if (giucnz(&id, &w, &st) != 0 || tmnext(&w, e, &st) != 0) return undo(27, 8 + p);
     std::copy(e, e + 3, starts[p]);
     std::copy(e + 3, e + 6, finishes[p]);
+  }
+  // With both arcs the second centre follows the first along the normal
+  // of the arcs' support.
+  {
+    const double step[3] = {points[1][0] - points[0][0], points[1][1] - points[0][1], points[1][2] - points[0][2]};
+    if (arcs == 2 && dot(step, normal) < 0.0) {
+      for (int k = 0; k < 3; ++k) std::swap(points[0][k], points[1][k]);
+      std::swap(radii[0], radii[1]);
+    }
   }
   if (cylinder) radii[1] = radii[0];
   const int32_t described = 51;
@@ -378,7 +396,7 @@ int32_t prcicv(const int32_t* centre, const int32_t* profile, const int32_t* lab
     }
   }
   Arc arc;
-  if (const int32_t step = read_arc(centre, &arc, &st, 4)) return failed(st, step);
+  if (const int32_t step = read_arc(centre, &arc, &st, 4, 3)) return failed(st, step);
   int32_t wire = 0, g = 0;
   if (const int32_t step = read_profile(profile, &wire, &g, &st)) return failed(st, step);
   const double t1 = kov::gen::tolerance(1);
