@@ -90,6 +90,15 @@ int32_t coutap(const double* crvrec, const int32_t* arc, const double* t, double
   return 0;
 }
 
+int32_t aretan(const double* crvrec, const int32_t* arc, const double* t, double* point, double* tangent) {
+  if (*arc < 1 || *arc > cv::field(crvrec, 1, 1)) return 1;
+  record_arc_value(crvrec, *arc, *t, 0, point);
+  record_arc_value(crvrec, *arc, *t, 1, tangent);
+  const double n = std::sqrt(tangent[0] * tangent[0] + tangent[1] * tangent[1] + tangent[2] * tangent[2]);
+  for (int k = 0; k < 3; ++k) tangent[k] = n > 0.0 ? tangent[k] / n : 0.0;
+  return 0;
+}
+
 int32_t loncrb(const double* crvrec, int32_t* length) {
   const int32_t n = cv::field(crvrec, 1, 1);
   *length = record_arc_word(crvrec, n + 1) - 1;

@@ -193,6 +193,11 @@ KOV_GEO_API int32_t recdst(const int32_t* element, int32_t* elrec, int32_t* crvr
 KOV_GEO_API int32_t propan(const double* range, const double* t, int32_t* arc, double* local);
 // Point of arc `arc` of a curve record at local t. Result 0.
 KOV_GEO_API int32_t coutap(const double* crvrec, const int32_t* arc, const double* t, double* point);
+// Point and unit tangent of arc `arc` of a curve record at local t (the
+// tangent 0 where the arc has no derivative). 1 and nothing written for an
+// arc outside 1..arcs.
+KOV_GEO_API int32_t aretan(const double* crvrec, const int32_t* arc, const double* t, double* point,
+                           double* tangent);
 // Lengths in words of a curve record and of a patchwork record. Result 0.
 KOV_GEO_API int32_t loncrb(const double* crvrec, int32_t* length);
 KOV_GEO_API int32_t lonsrf(const double* srfrec, int32_t* length);
