@@ -868,9 +868,11 @@ TEST_F(Generation, ElementANodeRefersTo) {
 
 // The face-count record a derived node keeps: the short form with the
 // profile's curve count (a prism) or the two counts of the supporting
-// element (a skin node on a face), the long form for a node without
-// parameters with the second integer of its result's header; a record
-// already there is kept.
+// element (a skin node on a face); a record already there is kept. The
+// long form is for a node without parameters, whose counts are those of
+// what it refers to: a node that refers to nothing is refused with the
+// count's own status and keeps no record (the result's header is not read
+// before), and one that already has its record is left as it is.
 TEST_F(Generation, FaceCountRecordsOfDerivedNodes) {
   const kov::fx::Solid cube = model.cube();
   const int32_t l1 = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0), l2 = model.line({1, 0, 0}, {0, 1, 0}, 0.0, 1.0),
@@ -884,55 +886,59 @@ TEST_F(Generation, FaceCountRecordsOfDerivedNodes) {
   std::vector<double> header(2, 0.0);
   kov::store<int16_t>(header.data(), kov::pb::kNsByte, 5);
   const int32_t result = model.element(17, 0, {{2, header}});
-  const int32_t bare = model.element(255, 12, {{14, data}});
   const struct {
     const char* what;
     int32_t node;
-    bool long_form;
-    int32_t first, second, value;
+    int32_t first, second;
   } cases[] = {
-      {"prism", prism, false, 3, 0, 0},
-      {"skin on a face", skin, false, edges, 1, 0},
-      {"no parameters", bare, true, 0, 0, 5},
+      {"prism", prism, 3, 0},
+      {"skin on a face", skin, edges, 1},
   };
   for (const auto& c : cases) {
     int32_t status = -1;
-    if (c.long_form) {
-      ASSERT_EQ(somapk(&c.node, &result, &status), 0) << c.what;
-    } else {
-      ASSERT_EQ(somapj(&c.node, &status), 0) << c.what;
-    }
+    ASSERT_EQ(somapj(&c.node, &status), 0) << c.what;
     ASSERT_EQ(status, 0) << c.what;
     const double* r = model.record(c.node, 224);
     ASSERT_NE(r, nullptr) << c.what;
-    EXPECT_EQ(half(r, 1, 1), c.long_form ? 3 : 1) << c.what;
+    EXPECT_EQ(half(r, 1, 1), 1) << c.what;
     EXPECT_EQ(word(r, 1, 3), c.first) << c.what;
     EXPECT_EQ(word(r, 1, 4), c.second) << c.what;
     int32_t value = -1;
     sonapk(&c.node, &value, &status);
-    EXPECT_EQ(value, c.value) << c.what;
+    EXPECT_EQ(value, 0) << c.what;
     // Written once: a second call keeps the record.
     kov::store<int16_t>(const_cast<double*>(r), 4, 77);
-    if (c.long_form) {
-      somapk(&c.node, &result, &status);
-    } else {
-      somapj(&c.node, &status);
-    }
+    somapj(&c.node, &status);
     EXPECT_EQ(word(model.record(c.node, 224), 1, 3), 77) << c.what;
   }
-  // A node with parameters takes the short form; a result without its
-  // header refuses the long one.
+  // A node with parameters takes the short form through the long form's
+  // entry.
   const int32_t other = model.tree(255, 4, {{l1}, {l2}}, {{14, data}});
   int32_t status = -1;
   ASSERT_EQ(somapk(&other, &result, &status), 0);
   EXPECT_EQ(half(model.record(other, 224), 1, 1), 1);
   EXPECT_EQ(word(model.record(other, 224), 1, 3), 2);
-  const int32_t headless = model.element(17, 0), bare2 = model.element(255, 12, {{14, data}});
-  kov::test::traces().clear();
-  EXPECT_EQ(somapk(&bare2, &headless, &status), 1);
-  EXPECT_EQ(status, 186);
-  EXPECT_TRUE(traced(186 + 1000, "SOMAPK ;"));
-  EXPECT_EQ(model.record(bare2, 224), nullptr);
+  // Without parameters: a node that refers to nothing has no counts (90),
+  // refused at the counts' step whatever the result holds.
+  const int32_t headless = model.element(17, 0);
+  for (const int32_t r : {result, headless}) {
+    const int32_t bare = model.element(255, 12, {{14, data}});
+    kov::test::traces().clear();
+    status = -1;
+    EXPECT_EQ(somapk(&bare, &r, &status), 1);
+    EXPECT_EQ(status, 90);
+    EXPECT_TRUE(traced(90 + 3000, "SOMAPK ;"));
+    EXPECT_EQ(model.record(bare, 224), nullptr);
+  }
+  // One that has its record already is left as it is.
+  std::vector<double> kept(2, 0.0);
+  kov::store<int32_t>(kept.data(), 0, 3);
+  kov::store<int16_t>(kept.data(), 4, 9);
+  const int32_t recorded = model.element(255, 12, {{14, data}, {224, kept}});
+  status = -1;
+  EXPECT_EQ(somapk(&recorded, &headless, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(word(model.record(recorded, 224), 1, 3), 9);
 }
 
 // A surface without its exact form (only its patchwork) gives the same
