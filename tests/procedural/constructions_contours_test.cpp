@@ -865,23 +865,28 @@ namespace {
 TEST(WorkingCurves, CurvesAreDuplicatedAndDegenerateOnesDroppedOnRequest) {
   Square s;
   const int32_t loop = s.line_curve(Arc{{0, 0, 0}, {0, 1, -1}, {0, 0, 0}}, 0.0);  // ends meet
+  // A short loop: its ends meet and it is no longer than the tolerance.
+  const int32_t dot = s.line_curve(Arc{{0, 1e-7, -1e-7}, {0, 0, 0}, {0, 0, 0}}, 0.0);
   struct Case {
     const char* name;
     std::vector<int32_t> inputs;
-    int32_t mode, kept, single;
+    int32_t mode, closed, kept, single;
   };
   const Case cases[] = {
-      {"a lone curve is answered single", {s.ids[0]}, 2, 1, 1},
-      {"a curve whose ends meet is dropped", {s.ids[0], loop}, 2, 1, 0},
-      {"without bit 1 every curve is kept", {s.ids[0], loop}, 0, 2, 0},
+      {"a lone curve is answered single", {s.ids[0]}, 2, 0, 1, 1},
+      {"a curve whose ends meet is dropped", {s.ids[0], loop}, 2, 0, 1, 0},
+      {"without bit 1 every curve is kept", {s.ids[0], loop}, 0, 0, 2, 0},
+      // On a closed contour a curve whose ends meet is measured by its
+      // identifier: the loop is longer than the tolerance, the dot is not.
+      {"a closed contour keeps a loop longer than the tolerance", {s.ids[0], loop}, 2, 1, 2, 0},
+      {"a closed contour drops a loop within the tolerance", {s.ids[0], dot}, 2, 1, 1, 0},
   };
-  const int32_t closed = 0;
   const double tolerance = 1e-6;
   for (const Case& c : cases) {
     const int32_t count = static_cast<int32_t>(c.inputs.size());
     int32_t n = count, columns[5][4] = {}, dropped_count = -1, link_count = -1, single = -1, status = -1;
     int32_t descriptor[3] = {0, 0, 0};
-    EXPECT_EQ(wolech(c.inputs.data(), &count, &closed, &c.mode, &tolerance, &n, columns[0], columns[1], columns[2],
+    EXPECT_EQ(wolech(c.inputs.data(), &count, &c.closed, &c.mode, &tolerance, &n, columns[0], columns[1], columns[2],
                      columns[3], columns[4], &dropped_count, &link_count, reinterpret_cast<int32_t*>(dynar), descriptor,
                      &single, &status),
               0)

@@ -189,11 +189,11 @@ int32_t yt1mkg(const int32_t* source, const int32_t* count, int32_t* ids, int32_
   }
   for (int32_t i = 1; i <= items; ++i) {
     const kov::ord::Item it = kov::ord::item(kov::ord::item_bytes(record.data()), i);
-    int32_t value = it.curve, element = 0;
+    int32_t value = it.curve;
     double size = 0.0;
     if (*source == 0) {
       const int32_t id = ids[it.curve - 1];
-      if (giucnz(&id, &element, &st) != 0 || ysismp(&element, &size, &st) != 0) return fail_at(st, 6);
+      if (ysismp(&id, &size, &st) != 0) return fail_at(st, 6);
     } else {
       const int32_t son = values[static_cast<std::size_t>(it.curve - 1)];
       int32_t sid = 0;
