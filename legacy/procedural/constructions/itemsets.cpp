@@ -346,7 +346,10 @@ int32_t itmcxp(const int32_t* set, const int32_t* count, const int32_t* items, i
   static const char kText[] = "ITMCXP; ";
   *status = 0;
   desc[0] = 0, desc[1] = 1, desc[2] = 1, desc[3] = 0, desc[4] = 2;
+  // On every failure the parts table is given back and the descriptor
+  // holds no room and no element.
   auto fail_at = [&](int32_t code, int32_t step) {
+    desc[kCapacity] = desc[kCount] = 0;
     *status = code;
     const int32_t diag = 1000 * step + code;
     bftier(&diag, kText, 7);
@@ -374,7 +377,6 @@ int32_t itmcxp(const int32_t* set, const int32_t* count, const int32_t* items, i
   if (sorall(base, d, &room, &zero, &st) != 0) return fail_at(27, 4);
   auto fail_block = [&](int32_t code, int32_t step) {
     detes(&d[0]);
-    desc[kCapacity] = desc[kCount] = 0;
     return fail_at(code, step);
   };
   const Parts parts{base, d};
