@@ -232,7 +232,9 @@ int32_t woiaco(const int32_t* curve, const double* support, const int32_t* kind,
     if (!support_point(support, *kind, ij[0], ij[1], uv[0], uv[1], p) ||
         !support_point(support, *kind, ij[2], ij[3], uv[2], uv[3], q))
       return report(status, 27, 27, kName);
-    if (squared(p, q) > tol4) entry[m - 1] = *gap = 1;
+    // The splits are told in the order of travel: backwards, the split of
+    // the highest arcs first.
+    if (squared(p, q) > tol4) entry[*direction < 0 ? count - m : m - 1] = *gap = 1;
   }
   return 0;
 }
@@ -421,7 +423,8 @@ int32_t woneta(const int32_t* option, const int32_t* senses, const double* strea
         for (int32_t a = first[m]; a <= last[m]; ++a) n += samples_of(f.record(), a) - 1;
         np.push_back(n);
       }
-      for (int32_t m = 0; m < r; ++m) run_limits.push_back(limits[at - 1 + (direction > 0 ? m : r - 1 - m)]);
+      // The records come in the order of travel, and so do their limits.
+      for (int32_t m = 0; m < r; ++m) run_limits.push_back(limits[at - 1 + m]);
     } else {
       // Mode B: given points, one curve on the first given surface (B1) or
       // one a given surface (B2).
@@ -518,6 +521,11 @@ int32_t woneta(const int32_t* option, const int32_t* senses, const double* strea
         const ContourPoint here = point_at(records, standing);
         const int32_t pair[2] = {here.row, here.column};
         const int32_t* interior = t.interior[0] != 0 ? integers(reinterpret_cast<int32_t*>(dynar), t.interior) : nullptr;
+        // The interior entry of the split after piece s (arc order): the
+        // table holds the splits in the order of travel.
+        auto split_apart = [&](int32_t split) {
+          return interior != nullptr && interior[direction > 0 ? split - 1 : r - 1 - split] == 1;
+        };
         for (int e = 0; e < 2; ++e) {
           const bool low = e == 0;
           // The contour parameter of this end.
@@ -548,7 +556,7 @@ int32_t woneta(const int32_t* option, const int32_t* senses, const double* strea
               }
             }
           } else if (low) {
-            end_mode = interior != nullptr && interior[m - 2] == 1 ? 2 : -2;
+            end_mode = split_apart(m - 1) ? 2 : -2;
           } else if (last_piece) {
             if ((direction < 0 && side == 1) || (direction > 0 && side == *closing)) {
               end_mode = outer_recompute ? 1 : 0;
@@ -560,7 +568,7 @@ int32_t woneta(const int32_t* option, const int32_t* senses, const double* strea
               }
             }
           } else {
-            end_mode = interior != nullptr && interior[m - 1] == 1 ? 3 : -1;
+            end_mode = split_apart(m) ? 3 : -1;
           }
           int32_t arc = 0;
           double fraction = 0.0;
