@@ -16,6 +16,7 @@
 #include "kovgeometry_surfacecurves.h"
 #include "kovlxsystem.h"
 #include "kovmaths_curves.h"
+#include "tracehook.h"
 
 using kov::fx::Arc;
 using kov::fx::FaceArc;
@@ -790,6 +791,21 @@ TEST(ContourNets, AnExistingCurveIsAdjustedAtTheContourPoints) {
   EXPECT_EQ(std::vector<double>(duv[1] + 4, duv[1] + 6), (std::vector<double>{-1.0, 0.0}));
   // The middle points are not touched.
   EXPECT_EQ(uv[0][2], 9.0);
+  // A support whose record cannot be read (a line) fails at step 5; one
+  // read but neither a patchwork nor a plane (a point) at step 7.
+  struct Refusal {
+    const char* what;
+    int32_t support, diag;
+  };
+  for (const Refusal& r : {Refusal{"a line", f.m.id(f.m.line({0, 0, 0}, {1, 0, 0}, 0, 1)), 5027},
+                           Refusal{"a point", f.m.id(f.m.point({0, 0, 0})), 7027}}) {
+    SCOPED_TRACE(r.what);
+    const std::vector<double> bad = records_of({{0, r.support, 1, 1, 0, 2, 2.0}, {0, r.support, 1, 1, 0, 1, 3.0}});
+    kov::test::traces().clear();
+    EXPECT_EQ(womodf(&curve, bad.data(), &count, f.reference.data(), &status), 1);
+    EXPECT_EQ(status, 27);
+    EXPECT_TRUE(kov::test::traced(r.diag, "WOMODF  "));
+  }
   kov::geo::end_surface_curve(curve);
   EXPECT_EQ(kov::geo::surface_curves_open(), 0);
   EXPECT_TRUE(verify().empty());

@@ -16,6 +16,7 @@
 #include "contourpoints.h"
 #include "kovcdbentity.h"
 #include "kovconstructions.h"
+#include "geomoves.h"
 #include "kovgeometry.h"
 #include "kovgeometry_surfacecurves.h"
 #include "kovlxsystem.h"
@@ -625,16 +626,16 @@ int32_t womodf(const int32_t* curve, const double* records, const int32_t* count
   *status = 0;
   const int32_t arcs = arcs_of(reference), n = *count;
   if (n < 1) return 0;
+  // The support surface named by the first record: its record, then its
+  // kind (a patchwork or a plane).
   const ContourPoint first = point_at(records, 1);
-  int32_t element = 0, st = 0, word = 0, address = 0, nu = 0, nv = 0;
-  if (giucnz(&first.support, &element, &st) != 0) return report(status, 27, 5, kName);
-  int32_t type = 0, subtype = 0;
-  lectyp(&element, &type, &subtype);
-  if (type == 232) type = subtype;
-  const int32_t kind = type == 4 ? kPlaneKind : type == 5 ? 5 : 0;
-  if (kind == 0) return report(status, 27, 7, kName);
-  if ((kind == kPlaneKind ? adrpln(&element, &word, &address) : adrsur(&element, &word, &address, &nu, &nv)) != 1)
-    return report(status, 27, 5, kName);
+  const int32_t support_reference[2] = {first.support, 0};
+  int32_t address = 0, st = 0;
+  if (ypuade(support_reference, &address, &st) != 0) return report(status, 27, 5, kName);
+  int32_t codes[2] = {73988, 4611}, position = 0;
+  const int32_t two = 2;
+  if (ysrtyp(&first.support, &two, codes, &position, &st) != 0 || position == 0) return report(status, 27, 7, kName);
+  const int32_t kind = position == 2 ? kPlaneKind : 5;
   const double* support = kov::shw::record(address);
   // The data of a piece: its points and its (du, dv), np of each.
   auto piece_data = [&](int32_t i, double** uv, double** duv, int32_t* np) {

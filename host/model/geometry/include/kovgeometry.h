@@ -694,9 +694,11 @@ KOV_GEO_API int32_t langeq(const double* radius, const double* a, const double* 
 KOV_GEO_API int32_t triccv(const int32_t* count, const int32_t* curves, int32_t* work, const int32_t* option,
                            const int32_t* mark, int32_t* order, unsigned char* senses, int32_t* chains,
                            int32_t* starts, int32_t* status);
-// address := the position in `data` (after decale(9)) of the coordinates
-// of a point, the reference's first word (the second is not read): its
-// record 2. 4501 no element, 4505 not a point, 4510 no record.
+// address := the position in `data` (after decale(9)) of record 2 of the
+// element the reference's first word names (by number or identifier; the
+// second word is not read): a point's coordinates, a plane's frame, a
+// patchwork surface's record. 4501 no element, 4505 another element, 4510
+// no record.
 KOV_GEO_API int32_t ypuade(const int32_t* reference, int32_t* address, int32_t* status);
 // The polynomial form of a curve (a line or polynomial wire, or a composite
 // of type 12 of such pieces; geo_composite_curves.cpp): a space curve record
