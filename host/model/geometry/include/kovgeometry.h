@@ -252,7 +252,7 @@ KOV_GEO_API int32_t yssncr(const int32_t* surface, const int32_t* location, cons
 // (Su x Sv vanishing on a grid of each patch), 27 when it is no surface;
 // a refusal a test set (SolidRoadAnswers::description) for a surface.
 KOV_GEO_API int32_t surdes(const int32_t* element, const int32_t* zero, int32_t* secondary);
-// Temporary element of a curve record (code 3, type 247), a patchwork
+// Temporary element of a curve record (code 3 or 247, type 247), a patchwork
 // record (code 5, type 5) or a curve record in a support's parameters
 // (code 249, over all its arcs, on the support whose identifier `options`
 // holds first): two words, the element then 0. ypudel erases it.
