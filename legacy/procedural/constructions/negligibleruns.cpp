@@ -593,20 +593,28 @@ int32_t ordeli(const int32_t* options, const int32_t* n, int32_t* m, const int32
       return fail_step(status, st, step, text);
     return 0;
   };
+  // One round of a phase: the runs of the phase's class become the
+  // candidates, the preferred ones are removed (a whole chain kept unless
+  // whole chains may go). Steps: tangents, choice, removal, lost chain.
+  auto round = [&](int32_t cls, int32_t step, int32_t* removed) {
+    for (int32_t r = 1; r <= *run_count; ++r)
+      if (class_of(runs, r) == cls) class_of(runs, r) = -cls;
+    if (tangents_if_needed(step) != 0 || choose(step + 1) != 0) return 1;
+    if (!whole) keep_whole_chains(*chains, runs_per_chain, runs, cls);
+    int32_t curves = 0, lost = 0;
+    if (eliminate(step + 2, &curves, removed, &lost) != 0) return 1;
+    if (!whole && lost > 0) return fail_step(status, 161, step + 3, text);
+    *kept -= curves;
+    return 0;
+  };
   if (pendant_on && pendant > 0) {
     int32_t rounds = 0;
     for (;;) {
       if (ordetp(run_count, vertex_valence, runs, &pendant, &st) != 0) return fail_step(status, st, 8, text);
       if (pendant == 0) break;
       ++rounds;
-      for (int32_t r = 1; r <= *run_count; ++r)
-        if (class_of(runs, r) == 3) class_of(runs, r) = -3;
-      if (tangents_if_needed(9) != 0 || choose(10) != 0) return 1;
-      if (!whole) keep_whole_chains(*chains, runs_per_chain, runs, 3);
-      int32_t curves = 0, removed = 0, lost = 0;
-      if (eliminate(11, &curves, &removed, &lost) != 0) return 1;
-      if (!whole && lost > 0) return fail_step(status, 161, 12, text);
-      *kept -= curves;
+      int32_t removed = 0;
+      if (round(3, 9, &removed) != 0) return 1;
       if (removed == 0 || *kept < 1) break;
       if (rounds > r0) break;
     }
@@ -619,14 +627,8 @@ int32_t ordeli(const int32_t* options, const int32_t* n, int32_t* m, const int32
       if (ordafd(run_count, &k, vertex_valence, runs, &cycle_runs, &st) != 0) return fail_step(status, st, 14, text);
       if (cycle_runs == 0) break;
       ++rounds;
-      for (int32_t r = 1; r <= *run_count; ++r)
-        if (class_of(runs, r) == 4) class_of(runs, r) = -4;
-      if (tangents_if_needed(15) != 0 || choose(16) != 0) return 1;
-      if (!whole) keep_whole_chains(*chains, runs_per_chain, runs, 4);
-      int32_t curves = 0, removed = 0, lost = 0;
-      if (eliminate(17, &curves, &removed, &lost) != 0) return 1;
-      if (!whole && lost > 0) return fail_step(status, 161, 18, text);
-      *kept -= curves;
+      int32_t removed = 0;
+      if (round(4, 15, &removed) != 0) return 1;
       if (removed == 0) break;
     }
     if (rounds > r0) return fail_step(status, 161, 19, text);
