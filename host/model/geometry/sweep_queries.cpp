@@ -501,7 +501,7 @@ int32_t ypxbme(const int32_t* code, const int32_t*, const double* record, const 
                int32_t* status) {
   *status = 0;
   int32_t length = 0, type = 0;
-  if (*code == 3) {
+  if (*code == 3 || *code == kCurve) {
     loncrb(record, &length);
     type = kCurve;
   } else if (*code == 5) {

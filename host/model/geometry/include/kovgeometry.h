@@ -263,7 +263,7 @@ KOV_GEO_API int32_t yssncr(const int32_t* surface, const int32_t* location, cons
 // (Su x Sv vanishing on a grid of each patch), 27 when it is no surface;
 // a refusal a test set (SolidRoadAnswers::description) for a surface.
 KOV_GEO_API int32_t surdes(const int32_t* element, const int32_t* zero, int32_t* secondary);
-// Temporary element of a curve record (code 3, type 247), a patchwork
+// Temporary element of a curve record (code 3 or 247, type 247), a patchwork
 // record (code 5, type 5) or a curve record in a support's parameters
 // (code 249, over all its arcs, on the support whose identifier `options`
 // holds first): two words, the element then 0. ypudel erases it.
@@ -705,9 +705,11 @@ KOV_GEO_API int32_t langeq(const double* radius, const double* a, const double* 
 KOV_GEO_API int32_t triccv(const int32_t* count, const int32_t* curves, int32_t* work, const int32_t* option,
                            const int32_t* mark, int32_t* order, unsigned char* senses, int32_t* chains,
                            int32_t* starts, int32_t* status);
-// address := the position in `data` (after decale(9)) of the coordinates
-// of a point, the reference's first word (the second is not read): its
-// record 2. 4501 no element, 4505 not a point, 4510 no record.
+// address := the position in `data` (after decale(9)) of record 2 of the
+// element the reference's first word names (by number or identifier; the
+// second word is not read): a point's coordinates, a plane's frame, a
+// patchwork surface's record. 4501 no element, 4505 another element, 4510
+// no record.
 KOV_GEO_API int32_t ypuade(const int32_t* reference, int32_t* address, int32_t* status);
 // The polynomial form of a curve (a line or polynomial wire, or a composite
 // of type 12 of such pieces; geo_composite_curves.cpp): a space curve record

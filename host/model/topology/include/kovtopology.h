@@ -564,11 +564,12 @@ KOV_TOPO_API int32_t istfp2(const int32_t* record, const int32_t* journal, int32
                             int32_t* last, int32_t* status);
 // type := the law type of a law record (its word 1).
 KOV_TOPO_API int32_t isgtou(const int32_t* law, int32_t* type, int32_t* status);
-// The length of a curve element (topo_features_lengths.cpp): a line's from
-// its end points, a circle's from its radius and angles, another conic's
-// along 1024 chords, a polynomial curve's by its arc length; 27 no element,
-// 186 a curve that cannot be measured, 3999 (traced) another kind.
-KOV_TOPO_API int32_t ysismp(const int32_t* element, double* length, int32_t* status);
+// The length of a curve (topo_features_lengths.cpp), named by its
+// identifier or its element number: a line's from its end points, a
+// circle's from its radius and angles, another conic's along 1024 chords,
+// a polynomial curve's by its arc length; 27 no element, 186 a curve that
+// cannot be measured, 3999 (traced) another kind.
+KOV_TOPO_API int32_t ysismp(const int32_t* curve, double* length, int32_t* status);
 
 // ------------------------------------------------ fillet corners (topo_features_corners.cpp)
 // The description of a face: records of kDescriptionReals reals (two
