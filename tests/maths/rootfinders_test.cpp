@@ -17,6 +17,10 @@ double counted(const double* x) {
   return std::exp(*x) - 3 - *x;
 }
 double counted_slope(const double* x) { return std::exp(*x) - 1; }
+double counted_linear(const double* x) {
+  ++g_evaluations;
+  return *x - 2;
+}
 double no_root(const double* x) { return *x * *x + 1; }
 double scaled(const double* x, void* p, double* w) {
   *w = 1e6;
@@ -35,6 +39,14 @@ TEST(RootFinders, BracketingSolver) {
   status = 0;
   pantes(&linear, &one, &x0, &x1, &f0, &f1, &tol, &status);
   EXPECT_EQ(status, 2);
+  // No sign change from 3 to 4: F is looked at on both points, nothing more
+  // is done, and the answer is the first point.
+  double above0 = 3, above1 = 4;
+  g_evaluations = 0;
+  status = 0;
+  EXPECT_EQ(panter(&counted_linear, &one, &above0, &above1, &tol, &status), 3.0);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(g_evaluations, 2);
   // Through the caller's argument, with and without the scale value.
   double target = 5, w = 0, lo = 0, hi = 3, flo = 1 - target, fhi = std::exp(3.0) - target;
   int32_t no = 0, yes = kov::kTrue;
@@ -60,7 +72,9 @@ TEST(RootFinders, IntervalSolver) {
   double lo = -1, hi = 1, x0 = 0.3;
   status = 0;
   const double end = exter(&no_root, &square_slope, &lo, &hi, &x0, &tol, &status);
-  EXPECT_EQ(std::fabs(end), 1.0);
+  // The iterate ends just left of 0, so -1 is tried first; the tie goes to
+  // the second end tried.
+  EXPECT_EQ(end, 1.0);
   // First-step mode stops early, short of the root.
   // First-step mode stops after one step: fewer evaluations than a full solve.
   double c0 = 0.2, c1 = 3;
