@@ -112,6 +112,21 @@ TEST(Utilities, SelectionPackingAndParity) {
   EXPECT_EQ(a[1], 3);
   EXPECT_EQ(b[1], 30.0);
   EXPECT_EQ(p[3], 3.0);
+  // Two result sets sharing the flags.
+  int32_t f2[3] = {1, 0, 1}, a1[3] = {1, 2, 3}, a2[3] = {4, 5, 6};
+  double b1[3] = {1, 2, 3}, b2[3] = {4, 5, 6}, p1[9] = {0, 0, 0, 1, 1, 1, 2, 2, 2}, q1[9] = {0, 0, 0, 3, 3, 3, 4, 4, 4},
+         p2[9] = {0, 0, 0, 5, 5, 5, 6, 6, 6};
+  intta2(&three, f2, a1, b1, p1, q1, a2, b2, p2, &count, a1, b1, p1, q1, a2, b2, p2);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(a1[1], 3);
+  EXPECT_EQ(b1[1], 3.0);
+  EXPECT_EQ(p1[3], 2.0);
+  EXPECT_EQ(q1[5], 4.0);
+  EXPECT_EQ(a2[1], 6);
+  EXPECT_EQ(b2[1], 6.0);
+  EXPECT_EQ(p2[4], 6.0);
+  EXPECT_EQ(a1[0], 1);
+  EXPECT_EQ(a1[2], 3);  // the third place is not cleared
   int32_t m3 = -3, z = 0;
   EXPECT_EQ(ipur(&m3), -1);
   EXPECT_EQ(ipur(&z), 1);

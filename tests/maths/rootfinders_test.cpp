@@ -22,6 +22,10 @@ double counted_linear(const double* x) {
   return *x - 2;
 }
 double no_root(const double* x) { return *x * *x + 1; }
+double square_w(const double* x, double* w) {
+  *w = 4;
+  return square(x);
+}
 double scaled(const double* x, void* p, double* w) {
   *w = 1e6;
   return shifted(x, p);
@@ -61,6 +65,13 @@ TEST(RootFinders, BracketingSolver) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(w, 1e6);
   EXPECT_NEAR(r, std::log(5.0), 1e-6);
+  // The scale value alone: F**2 <= |W| TOL ends the search.
+  double s0 = 1, s1 = 2, g0 = -1, g1 = 2, ws = 0, tw = 1e-20;
+  status = 0;
+  r = pantis(&square_w, &square_slope, &s0, &s1, &g0, &g1, &ws, &tw, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ws, 4.0);
+  EXPECT_LE((r * r - 2) * (r * r - 2), 4 * tw);
 }
 
 TEST(RootFinders, IntervalSolver) {
@@ -95,5 +106,11 @@ TEST(RootFinders, IntervalSolver) {
   const double r = extet(reinterpret_cast<kov_root_function>(&shifted), &shifted_slope, &target, &no, &l0, &l3, &s0,
                          &tol, nullptr, &first, &status);
   EXPECT_NEAR(r, std::log(5.0), 1e-12);
+  // With the solver's own scale value.
+  double tw = 1e-24;
+  status = 0;
+  const double rw = extes(&square_w, &square_slope, &a, &b, &x, &tw, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_LE((rw * rw - 2) * (rw * rw - 2), 4 * tw);
 }
 }  // namespace
