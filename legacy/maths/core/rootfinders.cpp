@@ -77,7 +77,9 @@ double bracket(Caller& c, double x0, double x1, double f0, const double* f1, dou
         const double s = f < 0 ? -1.0 : 1.0;
         h = (a - s * r) * dx * 0.5 / q;
       } else {
-        // The quadratic model has no real root: take the midpoint of the bracket.
+        // The quadratic model has no real root, or no curvature to divide by
+        // (both only after an older bracket end was taken back): the step
+        // would be no number, so the midpoint of the bracket is taken.
         h = 0.5 * dx;
       }
     }
