@@ -145,7 +145,7 @@ TEST_F(ShellGeometry, SmoothEdgesAreJoinedOrRefusedByTheOffsetsOfTheirFaces) {
   kov::test::traces().clear();
   EXPECT_EQ(classify(&classes, &status), 1);
   EXPECT_EQ(status, 23);
-  EXPECT_TRUE(kov::test::traced(3, "SHLVIF; "));
+  EXPECT_TRUE(kov::test::traced(3, "SHLVIF;"));
   // Both offset by the same amount: the angle routine is asked (planar
   // faces at a right angle do not continue each other: class 3, the
   // convexity set).
@@ -527,7 +527,7 @@ TEST_F(ShellOffsets, TheMostSeriousFailureOfTheGroupsNamesTheMessage) {
     EXPECT_EQ(offsets(&message, &status), 1);
     EXPECT_EQ(message, 1024) << c.extension_first;
     EXPECT_EQ(status, 303) << c.extension_first;
-    EXPECT_TRUE(kov::test::traced(2, "SHLOFA; "));
+    EXPECT_TRUE(kov::test::traced(2, "SHLOFA;"));
     // The offset of the group that failed later was erased.
     EXPECT_EQ(kov::cdb::find(kov::cdb::number_of(made)), nullptr) << c.extension_first;
     // A group failing without a message outranks them: unscripted.
@@ -859,8 +859,8 @@ TEST_F(ShellOffsets, VertexSolutionsSettleTheEdgesThatWaitedForThem) {
   kov::test::traces().clear();
   EXPECT_EQ(shlsod(signs.data(), groups.data(), classes.data(), values, data, solution, vertices, &status), 0);
   EXPECT_EQ(status, 161);
-  EXPECT_TRUE(kov::test::traced(4 + 161000, "SHLSDF; "));
-  EXPECT_TRUE(kov::test::traced(2 + 161000, "SHLSOD; "));
+  EXPECT_TRUE(kov::test::traced(4 + 161000, "SHLSDF;"));
+  EXPECT_TRUE(kov::test::traced(2 + 161000, "SHLSOD;"));
   feat::put(blk::kEdge, e0, feat::edge_at::kNext, m0);
 }
 
@@ -1014,7 +1014,7 @@ TEST_F(ShellOffsets, EachVertexOfTheSolidIsMovedOnceAndAMoveTooFarListsIt) {
                    triples, lengths, &status),
             1);
   EXPECT_EQ(status, 161);
-  EXPECT_TRUE(kov::test::traced(7, "SHLEXV; "));
+  EXPECT_TRUE(kov::test::traced(7, "SHLEXV;"));
   feat::put(blk::kEdge, o, at, kept);
 }
 
@@ -1037,7 +1037,7 @@ TEST_F(ShellOffsets, ASolutionIsKeptOnlyWhenItsOffsetMeetsEveryPartnerCurve) {
             0);
   EXPECT_EQ(status, 161);
   EXPECT_EQ(kept, 0);
-  EXPECT_TRUE(kov::test::traced(2 + 161000, "SHLSOV; "));
+  EXPECT_TRUE(kov::test::traced(2 + 161000, "SHLSOV;"));
   // The group moved onto a cylinder; its face's four sharp edges.
   const int32_t support = m.id(cylinder(1, 1)), plane = groups[5 * (signs[7] - 1) + 1];
   groups[5 * (g - 1) + 1] = support;
@@ -1077,19 +1077,21 @@ TEST_F(ShellOffsets, TheSolutionAtAVertexStopsWhereItsUsesCannotBePlaced) {
   const int32_t words[5] = {g, e, -next, 3, 0};
   for (int k = 0; k < 5; ++k) feat::set_int_at(data, table, k + 1, words[k]);
   table[3] = 5;
+  const int32_t on = 1, nc = 1;
+  int32_t* records = reinterpret_cast<int32_t*>(data) + table[feat::wt::kPosition];
   for (int32_t j : {0, 2}) {
-    EXPECT_EQ(shlsob(&j, table, signs.data(), groups.data(), classes.data(), data, solution, &status), 0);
+    EXPECT_EQ(shlsob(&on, &on, &j, records, &nc, signs.data(), classes.data(), data, solution, &status), 0);
     EXPECT_EQ(status, 161) << j;
-    EXPECT_TRUE(kov::test::traced(1 + 161000, "SHLSOB; "));
+    EXPECT_TRUE(kov::test::traced(1 + 161000, "SHLSOB;"));
   }
   const int32_t one = 1;
-  EXPECT_EQ(shlsob(&one, table, signs.data(), groups.data(), classes.data(), data, solution, &status), 0);
+  EXPECT_EQ(shlsob(&on, &on, &one, records, &nc, signs.data(), classes.data(), data, solution, &status), 0);
   EXPECT_EQ(status, 161);
   // The ring of uses reports its own step (6 + 100 x 161), the vertex its
   // step 1.
-  EXPECT_TRUE(kov::test::traced(6 + 16100, "SHLSO1; ")) << kov::test::trace_dump();
-  EXPECT_TRUE(kov::test::traced(1 + 161000, "SHLSOB; "));
-  EXPECT_FALSE(kov::test::traced(6 + 161000, "SHLSOB; "));
+  EXPECT_TRUE(kov::test::traced(6 + 16100, "SHLSO1;")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(1 + 161000, "SHLSOB;"));
+  EXPECT_FALSE(kov::test::traced(6 + 161000, "SHLSOB;"));
   EXPECT_EQ(solution[3], 0);
   detes(&table[0]);
 }

@@ -114,7 +114,7 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
       if (giucnz(&made, &element, &s) == 0) mbueff(&element, &s);
     }
     const int32_t code = step + 1000 * st;
-    bftier(&code, tag, 8);
+    bftier(&code, tag, static_cast<int32_t>(strnlen(tag, 8)));
     return 1;
   };
   // The offset request, and its area in `data`: the group's box (10
@@ -333,7 +333,7 @@ int32_t shlofa(int32_t* groups, int16_t*, const int32_t* N, int32_t* signs, int3
                void* cbase, int32_t* characteristic, double* extensions, int32_t* solution, const int32_t* triples,
                int32_t* vertices, int32_t* message, int32_t* status) {
   *status = 0, *message = 0;
-  const char* tag = "SHLOFA; ";
+  const char* tag = "SHLOFA;";
   sh::State& state = sh::state();
   const int32_t F0 = state.saved[sh::kFaces], E0 = state.saved[sh::kEdges], V0 = state.saved[sh::kVolumes];
   const int32_t ne = count_of(blk::kEdge), nf = count_of(blk::kFace);
