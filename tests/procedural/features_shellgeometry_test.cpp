@@ -450,10 +450,9 @@ class ShellOffsets : public ShellGeometry {
               0);
     amounts.assign(4 * 6, 0.0);
   }
-  int32_t offsets(int32_t* message, int32_t* status) {
-    const int32_t none = 0;
+  int32_t offsets(int32_t* message, int32_t* status, int32_t triples = 0) {
     return shlofa(groups.data(), reinterpret_cast<int16_t*>(groups.data()), &N, signs.data(), classes.data(), values,
-                  data, characteristic, amounts.data(), solution, &none, vertices, message, status);
+                  data, characteristic, amounts.data(), solution, &triples, vertices, message, status);
   }
   void TearDown() override {
     if (characteristic[0] != 0) detes(&characteristic[0]);
@@ -492,6 +491,59 @@ TEST_F(ShellOffsets, EveryPlaneOfTheCopyIsOffsetOutwardAndTheSupportRecordsTakeI
     EXPECT_EQ(feat::get(blk::kSupport, r, feat::support_at::kId), G[1]) << g;
     EXPECT_EQ(feat::get(blk::kSupport, r, feat::support_at::kOldId), former[g - 1]) << g;
   }
+}
+
+// The offsets of a solved group must still meet along its smooth edges:
+// each such edge's new curve and its partner's, on their groups' new
+// surfaces, are read again and compared (the comparison is the host's,
+// scripted here). A curve that cannot be read is refused with its reader's
+// status at step 15, before any comparison; an edge that does not agree
+// fails the offsets with 23 at step 19 and message 3692.
+TEST_F(ShellOffsets, TheSmoothEdgesOfASolvedGroupAreReadAgainAndCompared) {
+  grouped();
+  const int32_t E0 = 24, ne = 48;
+  int32_t e = 0, p = 0;
+  for (int32_t x = E0 + 1; x <= ne && e == 0; ++x) {
+    const int32_t y = feat::get(blk::kEdge, x, feat::edge_at::kPartner);
+    if (y > x && y <= ne && feat::get(blk::kEdge, x, feat::edge_at::kNext) > 0) e = x, p = y;
+  }
+  ASSERT_NE(e, 0);
+  classes[3 * static_cast<std::size_t>(e - E0 - 1)] = 2;
+  const int32_t g = signs[4 * static_cast<std::size_t>(feat::get(blk::kEdge, e, feat::edge_at::kFace) - 7) + 3];
+  const int32_t one = 1, side = 1;
+  const double point[3] = {0, 0, 0};
+  int32_t status = 0, message = -1;
+  ASSERT_EQ(shlso6(&one, point, &g, &side, data, solution, &status), 0) << status;
+  // The group's thickness index taken negative: its support is kept and
+  // its edges are not carried over, but its smooth edges are checked.
+  groups[5 * static_cast<std::size_t>(g - 1)] = -1;
+  // The two edges' new work curves on their groups' new planes (the
+  // host's records, scripted): the partner's cannot be read.
+  feat::put(blk::kEdge, e, feat::edge_at::kCurve, 4242);
+  feat::put(blk::kEdge, p, feat::edge_at::kCurve, 4243);
+  kov::topo::clear_script();
+  kov::topo::script("isglcz", {0, 0, {1, 0}, {0.0, 1.0}});
+  kov::topo::script("isglcz", {1, 27, {0, 0}, {0.0, 0.0}});
+  kov::topo::script("comare", {0, 0, {1, 0}, {}});
+  kov::test::traces().clear();
+  EXPECT_EQ(offsets(&message, &status, 1), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(kov::test::traced(15, "SHLOFA;")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::topo::has_answer("comare")) << "nothing was compared";
+  // Read and compared: the edge does not agree.
+  kov::topo::clear_script();
+  kov::topo::script("isglcz", {0, 0, {1, 0}, {0.0, 1.0}});
+  kov::topo::script("isglcz", {0, 0, {1, 0}, {0.0, 1.0}});
+  kov::topo::script("comare", {0, 0, {0, 0}, {}});
+  kov::test::traces().clear();
+  EXPECT_EQ(offsets(&message, &status, 1), 1) << kov::test::trace_dump();
+  EXPECT_FALSE(kov::topo::has_answer("comare")) << "the edge was compared";
+  EXPECT_EQ(status, 23);
+  EXPECT_EQ(message, 3692);
+  EXPECT_TRUE(kov::test::traced(19, "SHLOFA;"));
+  int32_t handle = feat::int_at(data, solution, 3);
+  detes(&handle);
+  detes(&solution[0]);
 }
 
 TEST_F(ShellOffsets, TheMostSeriousFailureOfTheGroupsNamesTheMessage) {
