@@ -1,13 +1,15 @@
 // The failing step of a legacy routine, in one line:
 //   if (...) return kov::fail(status, code, diag, "ROUTINE ");
 // sets the status, reports the step's diagnostic number and the routine's
-// 8-character tag to the trace hook `bftier`, and answers 1. A routine whose
+// tag (at most 8 characters, a shorter one at its own length) to the trace
+// hook `bftier`, and answers 1. A routine whose
 // contract is to fail without a report (the numerical library, the model
 // stand-ins' readers) uses kov::fail_quietly instead. The caller frees what
 // it took before returning.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "kov/legacy.h"
 
@@ -18,7 +20,7 @@ namespace kov {
 
 inline int32_t fail(int32_t* status, int32_t code, int32_t diag, const char* tag8) {
   *status = code;
-  bftier(&diag, tag8, 8);
+  bftier(&diag, tag8, static_cast<int32_t>(strnlen(tag8, 8)));
   return 1;
 }
 // The same for a routine whose tag is not 8 characters long.

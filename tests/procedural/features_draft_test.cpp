@@ -160,6 +160,27 @@ TEST_F(Draft, PlainDraftTiltsTheFaceAboutItsNeutralEdgeAndShrinksTheTop) {
   EXPECT_TRUE(calls["iss000"].empty()) << "one piece: no join";
 }
 
+// With the topology library's display option set, the draft surfaces
+// are built as without it, and each neutral edge entry is handed to the
+// display once (its edge and mode 2); nothing it shows stays in the model.
+TEST_F(Draft, TheDebuggingDisplaysShowEachNeutralEdgeAndChangeNothing) {
+  Definition def;
+  def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
+  int32_t s = solid, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  kov::topo::display_option() = 1;
+  const int32_t drafted = ytedep(&s, &parting, &kind, def.data(), &result, &status);
+  kov::topo::display_option() = 0;
+  ASSERT_EQ(drafted, 0) << status << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
+  auto& calls = kov::topo::draft_calls();
+  EXPECT_EQ(calls["kldta1"], (std::vector<std::vector<int32_t>>{{m.id(bottom_edge), 2}}));
+  EXPECT_TRUE(calls["giccol"].empty()) << "no moved plane: no transformed surface shown";
+  const int32_t volume = kov::cdb::number_of(result);
+  ASSERT_NE(volume, 0);
+  EXPECT_EQ(kov::cdb::find(volume)->sons.size(), 6u);
+}
+
 // Each side of a cube drafted about its bottom edge: where the drafted
 // face's orientation no longer is its record's (word 20), the library is
 // told with the work word it gave for the face (here the record's number).

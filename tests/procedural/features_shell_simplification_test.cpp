@@ -414,7 +414,7 @@ TEST_F(ShellSimplification, TwoEdgesRunningBackAlongTheSidesParametersAreAVertex
     kov::test::traces().clear();
     EXPECT_EQ(shlsdf(&copy, &thickness[0], classes.data(), &g, groups.data(), data, candidates, &status), 0);
     EXPECT_EQ(status, 161);
-    EXPECT_TRUE(kov::test::traced(6 + 161000, "SHLSDF; ")) << kov::test::trace_dump();
+    EXPECT_TRUE(kov::test::traced(6 + 161000, "SHLSDF;")) << kov::test::trace_dump();
     EXPECT_EQ(candidates[3], 0);
     if (candidates[0] != 0) detes(&candidates[0]);
     kov::topo::clear_script();

@@ -443,7 +443,7 @@ TEST_F(Shell, TheSkinShellRefusesCallerTablesInUseBeforeReadingTheSkin) {
   int32_t result = -5, status = 0;
   EXPECT_EQ(shlski(&nothing, &thickness, &option, &result, t1, t2, t3, &status), 0);
   EXPECT_EQ(status, 89);
-  EXPECT_TRUE(kov::test::traced(1, "SHLSKI; "));
+  EXPECT_TRUE(kov::test::traced(1, "SHLSKI;"));
   EXPECT_EQ(result, -5);
 }
 
@@ -477,7 +477,7 @@ TEST_F(Shell, AFaceBothRemovedAndInAGroupIsRemoved) {
   // The top face is listed among the removed faces and in the group: it
   // is removed, so the layer copies go on to the side faces along it.
   EXPECT_EQ(run(Request(3, {faces[5]}, {{1, 0.1, 0.0, faces}}), 0, &status), 1);
-  EXPECT_TRUE(kov::test::traced(8, "SHLTOP; "));
+  EXPECT_TRUE(kov::test::traced(8, "SHLTOP;"));
   EXPECT_TRUE(kov::test::traced(9, "YSHELL  "));
   EXPECT_EQ(kov::topo::journal_counts().closed, 1);
 }
@@ -965,13 +965,13 @@ TEST_F(ShellFourEdges, MoreThanTenMeetingsOrABrokenPairStopTheVertex) {
   const int32_t B0 = 24;
   EXPECT_EQ(shlsv2(&B0, classes.data(), &status), 1);
   EXPECT_EQ(status, 161);
-  EXPECT_TRUE(kov::test::traced(14, "SHLSV2; "));
+  EXPECT_TRUE(kov::test::traced(14, "SHLSV2;"));
   // a's partner is no longer the edge beside k's partner.
   kov::test::traces().clear();
   feat::put(blk::kEdge, a, feat::edge_at::kPartner, k);
   EXPECT_EQ(shlsv2(&B0, classes.data(), &status), 1);
   EXPECT_EQ(status, 161);
-  EXPECT_TRUE(kov::test::traced(4, "SHLSV2; "));
+  EXPECT_TRUE(kov::test::traced(4, "SHLSV2;"));
   feat::put(blk::kEdge, a, feat::edge_at::kPartner, b);
 }
 
@@ -1537,7 +1537,9 @@ TEST_F(ShellCopies, TheSolutionAtTheCylindersSeamIsTheVertexAndTheDirectionAwayF
   const std::size_t before = kov::cdb::table().size();
   kov::test::traces().clear();
   const int32_t j = 1;
-  EXPECT_EQ(shlsob(&j, candidates.d, signs.data(), nullptr, classes.data(), data, solution, &status), 0);
+  const int32_t on = 1, nc = 1;
+  int32_t* records = reinterpret_cast<int32_t*>(data) + candidates.d[feat::wt::kPosition];
+  EXPECT_EQ(shlsob(&on, &on, &j, records, &nc, signs.data(), classes.data(), data, solution, &status), 0);
   ASSERT_EQ(status, 0) << kov::test::trace_dump();
   EXPECT_FALSE(kov::topo::has_answer("isgrex")) << "six uses placed, the disc's corner again for its point";
   EXPECT_EQ(kov::cdb::table().size(), before) << "the temporary curves are gone";
@@ -1597,7 +1599,7 @@ TEST_F(Shell, ASolutionRecordTakesAPointAndADirectionPerSideThePointFirst) {
     kov::test::traces().clear();
     EXPECT_EQ(add(x.code, p, x.group, x.side), 1);
     EXPECT_EQ(status, 161);
-    EXPECT_TRUE(kov::test::traced(x.step + 16100, "SHLSO6; ")) << x.step;
+    EXPECT_TRUE(kov::test::traced(x.step + 16100, "SHLSO6;")) << x.step;
   }
   // The same kind twice: a second point (step 8), a second direction (9).
   ASSERT_EQ(add(point, p, g, 1), 0);
@@ -1605,12 +1607,104 @@ TEST_F(Shell, ASolutionRecordTakesAPointAndADirectionPerSideThePointFirst) {
   for (const Refused& x : {Refused{point, g, 1, 8}, Refused{direction, g, 3, 9}}) {
     kov::test::traces().clear();
     EXPECT_EQ(add(x.code, q, x.group, x.side), 1);
-    EXPECT_TRUE(kov::test::traced(x.step + 16100, "SHLSO6; ")) << x.step;
+    EXPECT_TRUE(kov::test::traced(x.step + 16100, "SHLSO6;")) << x.step;
   }
   EXPECT_EQ(kov::load<int32_t>(data, 8u * static_cast<std::size_t>(feat::int_at(data, solution, 2))), 20);
   int32_t handle = feat::int_at(data, solution, 3);
   detes(&handle);
   detes(&solution[0]);
+}
+
+// The members of the solution at a vertex on records of their own: a ring
+// of uses (ten words: point, normal, curve, (class, flag), (orientation,
+// group), (reference, 0)) is cut into sectors at its odd uses from the
+// third whose edge is sharp (class 1 or 4); a sector's mean normal leaves
+// out its flagged uses, its kind says whether it can be trusted (1 all
+// flagged, 2 spread, 0 else); a group's direction is stored only when the
+// direction switch asks, under the negative group when a sector of kind 1
+// or 2 was met, and is always given back.
+TEST_F(Shell, TheVertexSolutionsMembersCutSectorsWeighNormalsAndStoreADirectionOnRequest) {
+  struct U {
+    double n[3];
+    int32_t cls, flag, orientation, group;
+  };
+  auto ring = [](const std::vector<U>& us) {
+    std::vector<double> r(10 * us.size(), 0.0);
+    for (std::size_t k = 0; k < us.size(); ++k) {
+      for (int c = 0; c < 3; ++c) r[10 * k + 3 + static_cast<std::size_t>(c)] = us[k].n[c];
+      kov::store<int32_t>(r.data(), 8 * (10 * k + 7), us[k].cls);
+      kov::store<int32_t>(r.data(), 8 * (10 * k + 7) + 4, us[k].flag);
+      kov::store<int32_t>(r.data(), 8 * (10 * k + 8), us[k].orientation);
+      kov::store<int32_t>(r.data(), 8 * (10 * k + 8) + 4, us[k].group);
+    }
+    return r;
+  };
+  auto sector_int = [](const double* s, int32_t r, int32_t w, int h) {
+    return kov::load<int32_t>(s, 8u * static_cast<std::size_t>(5 * (r - 1) + w - 1) + 4u * static_cast<std::size_t>(h));
+  };
+  const double z[3] = {0, 0, 1}, x[3] = {1, 0, 0};
+  auto u = [&](const double* n, int32_t cls, int32_t flag, int32_t group) {
+    return U{{n[0], n[1], n[2]}, cls, flag, 1, group};
+  };
+  struct Case {
+    const char* what;
+    std::vector<U> uses;
+    std::vector<std::array<int32_t, 3>> sectors;  // first use, count, kind
+  };
+  const std::vector<Case> cases = {
+      {"sharp odd uses cut", {u(z, 0, 0, 7), u(z, 0, 0, 7), u(z, 1, 0, 7), u(z, 0, 0, 7), u(x, 4, 0, 8), u(x, 0, 0, 8)},
+       {{1, 2, 0}, {3, 2, 0}, {5, 2, 0}}},
+      {"smooth or even uses do not", {u(z, 1, 0, 7), u(z, 4, 0, 7), u(z, 2, 0, 7), u(z, 1, 0, 7)}, {{1, 4, 0}}},
+      {"a spread sector", {u(z, 0, 0, 7), u(x, 0, 0, 7)}, {{1, 2, 2}}},
+      {"flagged uses left out", {u(z, 0, 0, 7), u(x, 0, 1, 7)}, {{1, 2, 0}}},
+      {"every use flagged", {u(z, 0, 1, 7), u(x, 0, 1, 7)}, {{1, 2, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> uses = ring(c.uses);
+    int32_t* iuses = reinterpret_cast<int32_t*>(uses.data());
+    const int32_t nu = static_cast<int32_t>(c.uses.size());
+    int32_t sectors[5] = {0, 0, 0, 0, 3}, status = 0;
+    ASSERT_EQ(shlso2(uses.data(), &nu, data, sectors, &status), 0) << status;
+    const int32_t ns = sectors[3] / 5;
+    ASSERT_EQ(ns, static_cast<int32_t>(c.sectors.size()));
+    double* S = data + sectors[1];
+    int32_t* IS = reinterpret_cast<int32_t*>(S);
+    ASSERT_EQ(shlso3(uses.data(), iuses, &nu, S, IS, &ns, &status), 0) << status;
+    for (int32_t s = 1; s <= ns; ++s) {
+      const auto& want = c.sectors[static_cast<std::size_t>(s - 1)];
+      EXPECT_EQ(sector_int(S, s, 4, 1), want[0]) << s;
+      EXPECT_EQ(sector_int(S, s, 5, 0), want[1]) << s;
+      EXPECT_EQ(sector_int(S, s, 4, 0), want[2]) << s;
+    }
+    if (std::string(c.what) == "flagged uses left out") {
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(S[k], z[k]) << "the unflagged use's normal alone";
+    }
+    // Group 7's direction: given back under either switch, stored only
+    // under a positive one, proposed (negative group) where a kind 1 or 2
+    // sector was met.
+    int32_t solution[5] = {0, 0, 0, 0, 2};
+    const int32_t g = 7, side = 3;
+    for (int32_t on : {0, 1}) {
+      double direction[3] = {9, 9, 9};
+      ASSERT_EQ(shlso4(&on, &g, &side, uses.data(), iuses, &nu, S, IS, &ns, data, solution, direction, &status), 0)
+          << status;
+      EXPECT_NEAR(std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]),
+                  1.0, 1e-15);
+      EXPECT_EQ(solution[3], on == 0 ? 0 : 3) << on;
+    }
+    const bool trusted = c.sectors.front()[2] == 0;
+    EXPECT_EQ(feat::int_at(data, solution, 1), trusted ? g : -g);
+    int32_t handle = feat::int_at(data, solution, 3);
+    detes(&handle);
+    detes(&solution[0]);
+    // A sector table already in use is refused.
+    kov::test::traces().clear();
+    EXPECT_EQ(shlso2(uses.data(), &nu, data, sectors, &status), 1);
+    EXPECT_EQ(status, 161);
+    EXPECT_TRUE(kov::test::traced(1 + 16100, "SHLSO2;")) << kov::test::trace_dump();
+    detes(&sectors[0]);
+  }
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(ShellGeometry, SmoothEdgesAreJoinedOrRefusedByTheOffsetsOfTheirFaces) {
   kov::test::traces().clear();
   EXPECT_EQ(classify(&classes, &status), 1);
   EXPECT_EQ(status, 23);
-  EXPECT_TRUE(kov::test::traced(3, "SHLVIF; "));
+  EXPECT_TRUE(kov::test::traced(3, "SHLVIF;"));
   // Both offset by the same amount: the angle routine is asked (planar
   // faces at a right angle do not continue each other: class 3, the
   // convexity set).
@@ -450,10 +450,9 @@ class ShellOffsets : public ShellGeometry {
               0);
     amounts.assign(4 * 6, 0.0);
   }
-  int32_t offsets(int32_t* message, int32_t* status) {
-    const int32_t none = 0;
+  int32_t offsets(int32_t* message, int32_t* status, int32_t triples = 0) {
     return shlofa(groups.data(), reinterpret_cast<int16_t*>(groups.data()), &N, signs.data(), classes.data(), values,
-                  data, characteristic, amounts.data(), solution, &none, vertices, message, status);
+                  data, characteristic, amounts.data(), solution, &triples, vertices, message, status);
   }
   void TearDown() override {
     if (characteristic[0] != 0) detes(&characteristic[0]);
@@ -494,6 +493,59 @@ TEST_F(ShellOffsets, EveryPlaneOfTheCopyIsOffsetOutwardAndTheSupportRecordsTakeI
   }
 }
 
+// The offsets of a solved group must still meet along its smooth edges:
+// each such edge's new curve and its partner's, on their groups' new
+// surfaces, are read again and compared (the comparison is the host's,
+// scripted here). A curve that cannot be read is refused with its reader's
+// status at step 15, before any comparison; an edge that does not agree
+// fails the offsets with 23 at step 19 and message 3692.
+TEST_F(ShellOffsets, TheSmoothEdgesOfASolvedGroupAreReadAgainAndCompared) {
+  grouped();
+  const int32_t E0 = 24, ne = 48;
+  int32_t e = 0, p = 0;
+  for (int32_t x = E0 + 1; x <= ne && e == 0; ++x) {
+    const int32_t y = feat::get(blk::kEdge, x, feat::edge_at::kPartner);
+    if (y > x && y <= ne && feat::get(blk::kEdge, x, feat::edge_at::kNext) > 0) e = x, p = y;
+  }
+  ASSERT_NE(e, 0);
+  classes[3 * static_cast<std::size_t>(e - E0 - 1)] = 2;
+  const int32_t g = signs[4 * static_cast<std::size_t>(feat::get(blk::kEdge, e, feat::edge_at::kFace) - 7) + 3];
+  const int32_t one = 1, side = 1;
+  const double point[3] = {0, 0, 0};
+  int32_t status = 0, message = -1;
+  ASSERT_EQ(shlso6(&one, point, &g, &side, data, solution, &status), 0) << status;
+  // The group's thickness index taken negative: its support is kept and
+  // its edges are not carried over, but its smooth edges are checked.
+  groups[5 * static_cast<std::size_t>(g - 1)] = -1;
+  // The two edges' new work curves on their groups' new planes (the
+  // host's records, scripted): the partner's cannot be read.
+  feat::put(blk::kEdge, e, feat::edge_at::kCurve, 4242);
+  feat::put(blk::kEdge, p, feat::edge_at::kCurve, 4243);
+  kov::topo::clear_script();
+  kov::topo::script("isglcz", {0, 0, {1, 0}, {0.0, 1.0}});
+  kov::topo::script("isglcz", {1, 27, {0, 0}, {0.0, 0.0}});
+  kov::topo::script("comare", {0, 0, {1, 0}, {}});
+  kov::test::traces().clear();
+  EXPECT_EQ(offsets(&message, &status, 1), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(kov::test::traced(15, "SHLOFA;")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::topo::has_answer("comare")) << "nothing was compared";
+  // Read and compared: the edge does not agree.
+  kov::topo::clear_script();
+  kov::topo::script("isglcz", {0, 0, {1, 0}, {0.0, 1.0}});
+  kov::topo::script("isglcz", {0, 0, {1, 0}, {0.0, 1.0}});
+  kov::topo::script("comare", {0, 0, {0, 0}, {}});
+  kov::test::traces().clear();
+  EXPECT_EQ(offsets(&message, &status, 1), 1) << kov::test::trace_dump();
+  EXPECT_FALSE(kov::topo::has_answer("comare")) << "the edge was compared";
+  EXPECT_EQ(status, 23);
+  EXPECT_EQ(message, 3692);
+  EXPECT_TRUE(kov::test::traced(19, "SHLOFA;"));
+  int32_t handle = feat::int_at(data, solution, 3);
+  detes(&handle);
+  detes(&solution[0]);
+}
+
 TEST_F(ShellOffsets, TheMostSeriousFailureOfTheGroupsNamesTheMessage) {
   grouped();
   // Two groups moved onto tori, whose offsets are the host's: one cannot
@@ -527,7 +579,7 @@ TEST_F(ShellOffsets, TheMostSeriousFailureOfTheGroupsNamesTheMessage) {
     EXPECT_EQ(offsets(&message, &status), 1);
     EXPECT_EQ(message, 1024) << c.extension_first;
     EXPECT_EQ(status, 303) << c.extension_first;
-    EXPECT_TRUE(kov::test::traced(2, "SHLOFA; "));
+    EXPECT_TRUE(kov::test::traced(2, "SHLOFA;"));
     // The offset of the group that failed later was erased.
     EXPECT_EQ(kov::cdb::find(kov::cdb::number_of(made)), nullptr) << c.extension_first;
     // A group failing without a message outranks them: unscripted.
@@ -859,8 +911,8 @@ TEST_F(ShellOffsets, VertexSolutionsSettleTheEdgesThatWaitedForThem) {
   kov::test::traces().clear();
   EXPECT_EQ(shlsod(signs.data(), groups.data(), classes.data(), values, data, solution, vertices, &status), 0);
   EXPECT_EQ(status, 161);
-  EXPECT_TRUE(kov::test::traced(4 + 161000, "SHLSDF; "));
-  EXPECT_TRUE(kov::test::traced(2 + 161000, "SHLSOD; "));
+  EXPECT_TRUE(kov::test::traced(4 + 161000, "SHLSDF;"));
+  EXPECT_TRUE(kov::test::traced(2 + 161000, "SHLSOD;"));
   feat::put(blk::kEdge, e0, feat::edge_at::kNext, m0);
 }
 
@@ -1014,7 +1066,7 @@ TEST_F(ShellOffsets, EachVertexOfTheSolidIsMovedOnceAndAMoveTooFarListsIt) {
                    triples, lengths, &status),
             1);
   EXPECT_EQ(status, 161);
-  EXPECT_TRUE(kov::test::traced(7, "SHLEXV; "));
+  EXPECT_TRUE(kov::test::traced(7, "SHLEXV;"));
   feat::put(blk::kEdge, o, at, kept);
 }
 
@@ -1037,7 +1089,7 @@ TEST_F(ShellOffsets, ASolutionIsKeptOnlyWhenItsOffsetMeetsEveryPartnerCurve) {
             0);
   EXPECT_EQ(status, 161);
   EXPECT_EQ(kept, 0);
-  EXPECT_TRUE(kov::test::traced(2 + 161000, "SHLSOV; "));
+  EXPECT_TRUE(kov::test::traced(2 + 161000, "SHLSOV;"));
   // The group moved onto a cylinder; its face's four sharp edges.
   const int32_t support = m.id(cylinder(1, 1)), plane = groups[5 * (signs[7] - 1) + 1];
   groups[5 * (g - 1) + 1] = support;
@@ -1077,19 +1129,21 @@ TEST_F(ShellOffsets, TheSolutionAtAVertexStopsWhereItsUsesCannotBePlaced) {
   const int32_t words[5] = {g, e, -next, 3, 0};
   for (int k = 0; k < 5; ++k) feat::set_int_at(data, table, k + 1, words[k]);
   table[3] = 5;
+  const int32_t on = 1, nc = 1;
+  int32_t* records = reinterpret_cast<int32_t*>(data) + table[feat::wt::kPosition];
   for (int32_t j : {0, 2}) {
-    EXPECT_EQ(shlsob(&j, table, signs.data(), groups.data(), classes.data(), data, solution, &status), 0);
+    EXPECT_EQ(shlsob(&on, &on, &j, records, &nc, signs.data(), classes.data(), data, solution, &status), 0);
     EXPECT_EQ(status, 161) << j;
-    EXPECT_TRUE(kov::test::traced(1 + 161000, "SHLSOB; "));
+    EXPECT_TRUE(kov::test::traced(1 + 161000, "SHLSOB;"));
   }
   const int32_t one = 1;
-  EXPECT_EQ(shlsob(&one, table, signs.data(), groups.data(), classes.data(), data, solution, &status), 0);
+  EXPECT_EQ(shlsob(&on, &on, &one, records, &nc, signs.data(), classes.data(), data, solution, &status), 0);
   EXPECT_EQ(status, 161);
   // The ring of uses reports its own step (6 + 100 x 161), the vertex its
   // step 1.
-  EXPECT_TRUE(kov::test::traced(6 + 16100, "SHLSO1; ")) << kov::test::trace_dump();
-  EXPECT_TRUE(kov::test::traced(1 + 161000, "SHLSOB; "));
-  EXPECT_FALSE(kov::test::traced(6 + 161000, "SHLSOB; "));
+  EXPECT_TRUE(kov::test::traced(6 + 16100, "SHLSO1;")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(1 + 161000, "SHLSOB;"));
+  EXPECT_FALSE(kov::test::traced(6 + 161000, "SHLSOB;"));
   EXPECT_EQ(solution[3], 0);
   detes(&table[0]);
 }

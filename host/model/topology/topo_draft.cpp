@@ -531,8 +531,12 @@ int32_t topdrf(const int32_t*, const int32_t*, int32_t* option, int32_t* status)
   *status = 0, *option = 1;
   return 0;
 }
+int32_t& kov::topo::display_option() {
+  static int32_t option = 0;
+  return option;
+}
 int32_t topxvls(const int32_t*, int32_t* value, int32_t* status) {
-  *status = 0, *value = 0;
+  *status = 0, *value = kov::topo::display_option();
   return 0;
 }
 
@@ -827,11 +831,15 @@ int32_t istexf(const int32_t* surface, const int32_t*, const double*, int32_t* f
   return 0;
 }
 
-int32_t kldta1(const int32_t*, const int32_t*, int32_t* element) {
+int32_t kldta1(const int32_t* entry, const int32_t* two, int32_t* element) {
   *element = 0;
+  log_call("kldta1", {*entry, *two});
   return 0;
 }
-int32_t giccol(const int32_t*, const int32_t*, const int32_t*) { return 0; }
+int32_t giccol(const int32_t* a, const int32_t* element, const int32_t* colour) {
+  log_call("giccol", {*a, *element, *colour});
+  return 0;
+}
 
 int32_t skvvol(const int32_t* edge, double* box, int32_t* status) {
   *status = 0;

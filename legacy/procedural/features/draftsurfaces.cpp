@@ -16,6 +16,7 @@
 #include "kovfeatures.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
+#include "kovlxsystem_stubs.h"
 #include "kovmaths_tables.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
@@ -35,6 +36,17 @@ constexpr char kTag[] = "TODDE1  ";
 namespace ew {
 constexpr int kEdge = 1, kChain = 2, kSense = 3, kOrder = 4, kEnd = 5, kItemSecond = 6, kItemAt = 7, kRecord = 8,
               kOrientation = 9, kSecondRecord = 10, kStartLimit = 11, kEndLimit = 12, kChainWord = 13;
+}
+
+// The debugging displays: at most this many display elements at once; a
+// message to the operator, and one followed by the prompt and the pause.
+constexpr int32_t kShownSlots = 10;
+void operator_message(const char* text) { msgl2(text, static_cast<int32_t>(std::strlen(text))); }
+void operator_pause(const char* text) {
+  operator_message(text);
+  const char* prompt = " ENTER TO CONTINUE;";
+  msgl3(prompt, static_cast<int32_t>(std::strlen(prompt)));
+  oper();
 }
 
 // A work table of 4-byte elements on `data` read as 13-word entries.
@@ -148,13 +160,13 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
   const Records rec{records_base};
   int32_t step = 0;
   int32_t option = 2, st = 0;
+  bool shown = false;  // the topology library's debugging displays
   {
     const int32_t two = 2, one = 1;
     if (topdrf(&two, &one, &option, &st) != 0) option = 2, trace_text(1000, "TODDE1W;");
     int32_t value = 0;
     st = 0;
-    const bool shown = topxvls(&two, &value, &st) == 0 && value == 1;
-    (void)shown;
+    shown = topxvls(&two, &value, &st) == 0 && value == 1;
   }
   auto in_group = [&](int32_t k) { return rec.get(k, rw::kGroup) == *group && rec.get(k, rw::kJournal) == *j; };
   int32_t first = 0;
@@ -265,6 +277,22 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
       report(ids, m);
       return fail(3, *status);
     }
+  }
+  if (shown) {
+    // A display element per entry (the eleventh and later in the tenth
+    // slot, whose element goes first so that none is left in the model),
+    // the operator's pause, the elements erased again.
+    int32_t shown_elements[kShownSlots] = {};
+    for (int32_t k = 1; k <= n; ++k) {
+      const int32_t slot = std::min(k, kShownSlots) - 1, two = 2;
+      if (shown_elements[slot] != 0 && mbueff(&shown_elements[slot], status) != 0) return fail(7, *status);
+      int32_t entry[kEntryWords];
+      for (int w = 1; w <= kEntryWords; ++w) entry[w - 1] = longs.get(k, w);
+      kldta1(entry, &two, &shown_elements[slot]);
+    }
+    operator_pause(" TODDE1: ARETES NEUTRES ;");
+    for (int32_t& element : shown_elements)
+      if (element != 0 && mbueff(&element, status) != 0) return fail(7, *status);
   }
 
   if (sort_entries(longs, {ew::kRecord, ew::kChain}, status) != 0) return fail(1, *status);
@@ -437,6 +465,11 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
           if (element != 0 && mbueff(&element, status) != 0) return fail(1, *status);
         }
         merged.d[wt::kCount] = 0;
+        if (shown) {
+          int32_t drawn = element_of(surface);
+          visele(&drawn);
+          operator_pause(" TODDE1: SURFACE DRAFT;");
+        }
         int32_t element = element_of(surface), type = 0, subtype = 0;
         lectyp(&element, &type, &subtype);
         if (type == kSurfaceType) {
@@ -468,6 +501,11 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
               }
               surface = extended;
             }
+            if (shown) {
+              int32_t drawn = element_of(surface);
+              visele(&drawn);
+              operator_message(" TODDE1: SURF DRAFT + EXTRAP;");
+            }
           }
         }
         if (mp != 0) {
@@ -479,6 +517,11 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
             status_from_todier(step, status);
             report(a, run_length);
             return end();
+          }
+          if (shown) {
+            const int32_t three = 3;
+            giccol(&one, &surface, &three);
+            operator_message(" TODDE1: SURF DRAFT+EX+TRANS;");
           }
         }
         if (istwfd(&surface, &support, status) != 0) {

@@ -352,7 +352,7 @@ int32_t shlvdo(const int32_t* layers, const int32_t* groups, const int32_t* whol
                   extra[2] = {std::max(*groups, nv0), std::max(*groups + *whole, ns0)};
     if (istall(&n, kinds, extra, status) != 0) {
       const int32_t two = 2;
-      bftier(&two, tag, 8);
+      bftier(&two, tag, static_cast<int32_t>(strnlen(tag, 8)));
       return 1;
     }
   }
@@ -486,7 +486,7 @@ int32_t shltop(const int32_t* layers, const int32_t* sides, const int32_t* remov
                const double* thickness, const int32_t* F, const int32_t* per_face, int32_t* status) {
   *status = 0;
   (void)thickness;
-  const char* tag = "SHLTOP; ";
+  const char* tag = "SHLTOP;";
   sh::State& st = sh::state();
   st.layers = *layers;
   st.saved[sh::kSupports] = count_of(blk::kSupport);
@@ -499,7 +499,7 @@ int32_t shltop(const int32_t* layers, const int32_t* sides, const int32_t* remov
   const int32_t S = st.saved[sh::kSupports], F0 = st.saved[sh::kFaces], L0 = st.saved[sh::kLoops],
                 E0 = st.saved[sh::kEdges], V0 = st.saved[sh::kVertices];
   auto failed = [&](int32_t diag) {
-    bftier(&diag, tag, 8);
+    bftier(&diag, tag, static_cast<int32_t>(strnlen(tag, 8)));
     return 1;
   };
   int32_t groups = 0, whole = 0;

@@ -42,7 +42,7 @@ int32_t shlamv(const int32_t* volume, int32_t* classes, const int32_t* signs, co
                int32_t* lengths, int32_t* failures, int32_t* status) {
   *status = 0;
   *failures = 0;
-  const char* tag = "SHLAMV; ";
+  const char* tag = "SHLAMV;";
   const sh::State& state = sh::state();
   const int32_t first = state.geometry[0], second = state.geometry[1], fourth = state.geometry[3];
   if (first == 0) return 0;

@@ -43,7 +43,7 @@ bool hold(int32_t* d, int32_t n, int32_t extra, int32_t* status) {
 int32_t shlexa(const int32_t* k, const int32_t* c, int32_t* groups, const int32_t* N, const double* thickness,
                const int32_t* signs, double* extensions, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLEXA; ";
+  const char* tag = "SHLEXA;";
   const int32_t F0 = sh::state().saved[sh::kFaces], nf = count_of(blk::kFace);
   const double tol3 = tolerance(3);
   struct Side {
@@ -110,7 +110,7 @@ int32_t shlexa(const int32_t* k, const int32_t* c, int32_t* groups, const int32_
 int32_t shlxab(int32_t* classes, const int32_t* edge, const double* normal, const double* offset, int32_t* triples,
                int32_t* lengths, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLXAB; ";
+  const char* tag = "SHLXAB;";
   const int32_t E0 = sh::state().saved[sh::kEdges], ne = count_of(blk::kEdge), first = sh::state().geometry[0];
   if (*edge <= E0 || *edge > ne) return 0;
   const int32_t c = classes[3 * (*edge - E0 - 1)];
@@ -154,7 +154,7 @@ int32_t shlxab(int32_t* classes, const int32_t* edge, const double* normal, cons
 int32_t shlexl(int32_t* classes, const int32_t* signs, const double* thickness, int32_t* groups, const int32_t* N,
                double* extensions, int32_t* failures, int32_t* triples, int32_t* lengths, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLEXL; ";
+  const char* tag = "SHLEXL;";
   const sh::State& state = sh::state();
   const int32_t E0 = state.saved[sh::kEdges], F0 = state.saved[sh::kFaces], ne = count_of(blk::kEdge);
   const int32_t nf = count_of(blk::kFace), first = state.geometry[0];
@@ -227,7 +227,7 @@ int32_t shlexv(const int32_t* c, const int32_t* e, int32_t* groups, const int32_
                const int32_t* signs, const int32_t*, int32_t* classes, double* extensions, int32_t* failures,
                int32_t* triples, int32_t* lengths, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLEXV; ";
+  const char* tag = "SHLEXV;";
   const int32_t E0 = sh::state().saved[sh::kEdges], F0 = sh::state().saved[sh::kFaces];
   const int32_t ne = count_of(blk::kEdge), nf = count_of(blk::kFace), nv = count_of(blk::kVertex);
   const double tol2 = tolerance(2), tol3 = tolerance(3), tol4 = tolerance(4);
@@ -393,7 +393,7 @@ int32_t shlexv(const int32_t* c, const int32_t* e, int32_t* groups, const int32_
     // A neighbour marked as degenerate ends the vertex here.
     if (sectors[ids[0]].group == -1 || sectors[ids[2]].group == -1) {
       int32_t step = 21;
-      bftier(&step, tag, 8);
+      bftier(&step, tag, static_cast<int32_t>(strnlen(tag, 8)));
       return 0;
     }
     for (int k = 0; k < 3; ++k) {

@@ -1,6 +1,7 @@
 // The thickened-face check of the shell: after the journal's check, the
 // faces of a one-layer result that were moved, and the faces around them,
 // are verified once more with their volumes.
+#include <cstring>
 #include <cstdlib>
 
 #include "kov/fail.h"
@@ -54,7 +55,7 @@ int32_t shlvfd(const int32_t* operation, const int32_t* faces, const int32_t* la
   int32_t marked = 0;
   if (isthkv(faces, layers, per_face, &marked, status) != 0) {
     const int32_t one = 1;
-    bftier(&one, "SHLVFD; ", 8);
+    bftier(&one, "SHLVFD;", 7);
     return 0;
   }
   if (marked <= 0) return 0;
@@ -62,7 +63,7 @@ int32_t shlvfd(const int32_t* operation, const int32_t* faces, const int32_t* la
     if (get(blk::kVolume, v, volume_at::kId) <= 0) continue;
     if (isvefd(&v, status) != 0) {
       const int32_t two = 2;
-      bftier(&two, "SHLVFD; ", 8);
+      bftier(&two, "SHLVFD;", 7);
       return 0;
     }
   }

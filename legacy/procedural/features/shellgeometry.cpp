@@ -71,7 +71,7 @@ int32_t face_sign(int32_t f) { return get<int16_t>(blk::kFace, f, face_at::kOrie
 int32_t shlvif(const int32_t* F0, const int32_t* E0, const int32_t* signs, const double* thickness, int32_t* classes,
                int32_t* status) {
   *status = 0;
-  const char* tag = "SHLVIF; ";
+  const char* tag = "SHLVIF;";
   const int32_t ne = count_of(blk::kEdge), nf = count_of(blk::kFace);
   const double tol1 = tolerance(1), tol2 = tolerance(2);
   auto cls = [&](int32_t k) -> int32_t& { return classes[3 * (k - *E0 - 1)]; };
@@ -260,7 +260,7 @@ int32_t shliop(const int32_t* F0, const double*, int32_t* signs, int32_t* groups
                int32_t* characteristic, int32_t* status) {
   *status = 0;
   *N = 0;
-  const char* tag = "SHLIOP; ";
+  const char* tag = "SHLIOP;";
   const int32_t nf = count_of(blk::kFace), rows = nf - *F0;
   for (int32_t j = 1; j <= rows; ++j) {
     int32_t* w = row(signs, 4, j);
@@ -430,7 +430,7 @@ int32_t shlmjp(const int32_t* box_switch, const int32_t* support, const double* 
 int32_t shlpuv(const int32_t* box_switch, const double* zero, int32_t* groups, double* amounts, const int32_t* N,
                int32_t* status) {
   *status = 0;
-  const char* tag = "SHLPUV; ";
+  const char* tag = "SHLPUV;";
   for (int32_t g = 1; g <= *N; ++g) {
     int32_t* G = row(groups, 5, g);
     unsigned char box[40] = {};
@@ -464,7 +464,7 @@ int32_t shlgeo(const double* thickness, int32_t* signs, int32_t* classes, int32_
     }
     step = s;
     if (step != 0) {
-      bftier(&step, "SHLGEO; ", 8);
+      bftier(&step, "SHLGEO;", 7);
       return 1;
     }
     return 0;

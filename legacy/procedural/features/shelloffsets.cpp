@@ -114,7 +114,7 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
       if (giucnz(&made, &element, &s) == 0) mbueff(&element, &s);
     }
     const int32_t code = step + 1000 * st;
-    bftier(&code, tag, 8);
+    bftier(&code, tag, static_cast<int32_t>(strnlen(tag, 8)));
     return 1;
   };
   // The offset request, and its area in `data`: the group's box (10
@@ -333,7 +333,7 @@ int32_t shlofa(int32_t* groups, int16_t*, const int32_t* N, int32_t* signs, int3
                void* cbase, int32_t* characteristic, double* extensions, int32_t* solution, const int32_t* triples,
                int32_t* vertices, int32_t* message, int32_t* status) {
   *status = 0, *message = 0;
-  const char* tag = "SHLOFA; ";
+  const char* tag = "SHLOFA;";
   sh::State& state = sh::state();
   const int32_t F0 = state.saved[sh::kFaces], E0 = state.saved[sh::kEdges], V0 = state.saved[sh::kVolumes];
   const int32_t ne = count_of(blk::kEdge), nf = count_of(blk::kFace);
@@ -510,12 +510,20 @@ int32_t shlofa(int32_t* groups, int16_t*, const int32_t* N, int32_t* signs, int3
     const int32_t ge = group_of_face(get(blk::kEdge, e, edge_at::kFace)), gp = group_of_face(get(blk::kEdge, p, edge_at::kFace));
     if (ge < 1 || ge > *N || row(groups, 5, ge)[0] == 0) continue;
     if (has_solution(ge) == 0 && (gp < 1 || gp > *N || has_solution(gp) == 0)) continue;
+    // The new curves of e and p and their groups' new surfaces, read again
+    // (curve records and surface records) for the comparison.
     const int32_t ce = get(blk::kEdge, e, edge_at::kCurve), cp = get(blk::kEdge, p, edge_at::kCurve);
-    int32_t answer = 0, code = 0, st = 0;
-    const double tol = tolerance(2);
-    if (comare(&ce, &row(groups, 5, ge)[1], &cp, &row(groups, 5, gp >= 1 && gp <= *N ? gp : ge)[1], &tol, &answer, &code,
-               &st) != 0)
+    const int32_t se = row(groups, 5, ge)[1], sp = row(groups, 5, gp >= 1 && gp <= *N ? gp : ge)[1];
+    const int32_t m1 = -1, m2 = -2, two = 2;
+    int32_t answer = 0, code = 0, st = 0, we[2] = {}, wp[2] = {}, ee = 0, ep = 0, ae = 0, ap = 0, length = 0;
+    double range[2] = {};
+    if (isglcz(&ce, &m1, &m2, we, range, &st) != 0 || isglcz(&cp, &m1, &m2, wp, range, &st) != 0)
       return report(st, 15);
+    if (giucnz(&se, &ee, &st) != 0 || giucnz(&sp, &ep, &st) != 0) return report(st, 16);
+    if (adres1(&ee, &two, &ae, &length) != 0 || adres1(&ep, &two, &ap, &length) != 0) return report(kBadTopology, 17);
+    const double tol = tolerance(2);
+    // A comparison that cannot be made does not confirm the edge either.
+    if (comare(&we[0], &ae, &wp[0], &ap, &tol, &answer, &code, &st) != 0) answer = 0;
     if (answer != 1) refused.push_back(get(blk::kEdge, e, edge_at::kOldId));
   }
   if (!refused.empty()) {

@@ -79,7 +79,7 @@ void note(const char* text) {
 // becomes the vertex's point. Giving up leaves the four points unset for
 // the phase's closing; a failed call fails with its step.
 int32_t four_edge_point(int32_t k, int32_t s, int32_t j, int32_t p, int32_t* status) {
-  const char* tag = "SHLSV2; ";
+  const char* tag = "SHLSV2;";
   const int32_t kp = get(blk::kEdge, k, edge_at::kPartner);
   // The edge beside k on p's side: k's next where k runs into p.
   const bool next = (s == -1 && j == 1) || (s == 1 && j == 2);
@@ -193,7 +193,7 @@ int32_t four_edge_point(int32_t k, int32_t s, int32_t j, int32_t p, int32_t* sta
 
 int32_t shlgsm(const int32_t* v, const int32_t* B0, int32_t* classes, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLGSM; ";
+  const char* tag = "SHLGSM;";
   if (*v < 1) return kov::fail(status, kBadTopology, 1, tag);
   std::vector<int32_t> edges;
   if (!edges_of_volume(*v, &edges)) return kov::fail(status, kBadTopology, 1, tag);
@@ -237,7 +237,7 @@ int32_t shlgsm(const int32_t* v, const int32_t* B0, int32_t* classes, int32_t* s
 
 int32_t shlsv2(const int32_t* B0, int32_t* classes, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLSV2; ";
+  const char* tag = "SHLSV2;";
   const int32_t ne = count_of(blk::kEdge);
   for (int32_t k = *B0 + 1; k <= ne; ++k) {
     if (classes[3 * (k - *B0 - 1)] != 1 || get(blk::kEdge, k, edge_at::kNext) <= 0) continue;
@@ -274,7 +274,7 @@ int32_t shlsv2(const int32_t* B0, int32_t* classes, int32_t* status) {
 
 int32_t shlged(const int32_t* v, const int32_t* B0, int32_t* classes, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLGED; ";
+  const char* tag = "SHLGED;";
   if (*v < 1) return kov::fail(status, kBadTopology, 4, tag), 0;
   int32_t st = 0;
   if (istgea(v, &st) != 0) return kov::fail(status, st, 1, tag), 0;

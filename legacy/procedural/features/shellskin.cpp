@@ -24,7 +24,7 @@ int32_t shlski(const int32_t* skin, const double* thickness, const int32_t* opti
   int32_t step = 0;
   auto end = [&](int32_t s) {
     step = s;
-    if (step != 0) bftier(&step, "SHLSKI; ", 8);
+    if (step != 0) bftier(&step, "SHLSKI;", 7);
     return 0;
   };
   if (t1[wt::kCount] != 0 || t2[wt::kCount] != 0 || t3[wt::kCount] != 0) return *status = kNotOne, end(1);

@@ -3,6 +3,7 @@
 // (two consecutive iso-parameter edges running in opposite senses), the
 // solution at each such vertex, its verification, and the classes of the
 // edges that waited for it.
+#include <cstring>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -47,7 +48,7 @@ bool append_row(int32_t* d, const int32_t* values, int32_t n, int32_t* status) {
 int32_t shlsdf(const int32_t* face, const double* thickness, int32_t* classes, const int32_t* group, int32_t* groups,
                void*, int32_t* candidates, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLSDF; ";
+  const char* tag = "SHLSDF;";
   auto fail = [&](int32_t st, int32_t step) { return kov::fail(status, st, step + 1000 * st, tag), 0; };
   const int32_t g = *group, f = *face, ne = count_of(blk::kEdge), E0 = sh::state().saved[sh::kEdges];
   if (groups[5 * (g - 1)] <= 0) return 0;  // only groups that are offset
@@ -153,7 +154,7 @@ int32_t shlsdf(const int32_t* face, const double* thickness, int32_t* classes, c
 int32_t shlsod(const int32_t* signs, int32_t* groups, int32_t* classes, const double* thickness, void* base,
                int32_t* solution, int32_t* vertices, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLSOD; ";
+  const char* tag = "SHLSOD;";
   auto fail = [&](int32_t st, int32_t step) { return kov::fail(status, st, step + 1000 * st, tag), 0; };
   const int32_t F0 = sh::state().saved[sh::kFaces], E0 = sh::state().saved[sh::kEdges];
   const int32_t nf = count_of(blk::kFace), ne = count_of(blk::kEdge);
@@ -173,7 +174,9 @@ int32_t shlsod(const int32_t* signs, int32_t* groups, int32_t* classes, const do
     for (int32_t c = 1; c <= nc && next == 0; ++c)
       if (int_at(data, candidates.d, 5 * c) == 0) next = c;
     if (next == 0) break;
-    if (shlsob(&next, candidates.d, signs, groups, classes, base, solution, &st) != 0 || st != 0) return fail(st, 3);
+    int32_t* records = reinterpret_cast<int32_t*>(data) + candidates.d[wt::kPosition];
+    const int32_t on = 1;
+    if (shlsob(&on, &on, &next, records, &nc, signs, classes, base, solution, &st) != 0 || st != 0) return fail(st, 3);
     if (int_at(data, candidates.d, 5 * next) == 0) return fail(kBadTopology, 3);  // the vertex was not solved
   }
   // Every solution verified by building its offset surface.
@@ -247,11 +250,11 @@ int32_t shlsov(const int32_t* support, const int32_t* group, const int32_t* reco
                const int32_t* signs, const double*, int32_t* classes, int32_t* reals, int32_t* kept, int32_t* status) {
   *status = 0;
   *kept = 0;
-  const char* tag = "SHLSOV; ";
+  const char* tag = "SHLSOV;";
   auto fail = [&](int32_t st, int32_t step) {
     const int32_t diag = step + 1000 * st;
     *status = st;
-    bftier(&diag, tag, 8);
+    bftier(&diag, tag, static_cast<int32_t>(strnlen(tag, 8)));
     return 0;
   };
   const int32_t F0 = sh::state().saved[sh::kFaces], E0 = sh::state().saved[sh::kEdges];

@@ -107,7 +107,7 @@ int32_t shlvto(const int32_t* layers, const int32_t* F, const int32_t* per_face,
 int32_t shlipf(const int32_t* layers, const int32_t* F0, const int32_t* sides, const int32_t* per_face, int32_t* signed_table,
                void* thickness_base, int32_t* thickness, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLIPF; ";
+  const char* tag = "SHLIPF;";
   const int32_t nf = count_of(blk::kFace);
   // The entry of -value(t) for each entry t, once made.
   std::vector<int32_t> negative(static_cast<std::size_t>(thickness[wt::kCount]) + 1, 0);

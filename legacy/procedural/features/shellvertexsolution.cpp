@@ -29,18 +29,34 @@ namespace {
 constexpr int32_t kBadTopology = 161, kDegenerate = 23, kNoRoom = 36;
 constexpr double kSpread = 0.04;  // radians
 
-// One face use around the vertex.
-struct Use {
-  double point[3] = {}, normal[3] = {};
-  int32_t curve = 0;  // temporary curve element (0: none)
-  int32_t cls = 0;
-  bool flagged = false;
-  int32_t orientation = 1, group = 0, reference = 0;
-};
-struct Sector {
-  double normal[3] = {};
-  int32_t kind = 0, first = 0, count = 0, sign = 0;
-};
+// A use record is ten 8-byte words: 1-3 a point of the face's support at
+// the vertex, 4-6 the support's normal there, 7 the temporary curve of the
+// use (as a real, 0 when none), 8 (edge class, flag: a candidate names the
+// edge), 9 (face orientation, offset group), 10 (the vertex's point
+// reference, 0). A sector record is five: 1-3 the mean normal, 4 (kind,
+// first use), 5 (number of uses, sign).
+constexpr int32_t kUseWords = 10, kSectorWords = 5;
+
+// Word w of record r (both 1-based) of a table of n-word records, seen as
+// reals or as its two integers (h = 0, 1).
+inline std::size_t word_byte(int32_t n, int32_t r, int32_t w) {
+  return 8u * static_cast<std::size_t>(n * (r - 1) + w - 1);
+}
+inline double* reals_of(double* records, int32_t n, int32_t r, int32_t w) {
+  return records + static_cast<std::ptrdiff_t>(n) * (r - 1) + (w - 1);
+}
+inline const double* reals_of(const double* records, int32_t n, int32_t r, int32_t w) {
+  return records + static_cast<std::ptrdiff_t>(n) * (r - 1) + (w - 1);
+}
+inline int32_t half(const void* records, int32_t n, int32_t r, int32_t w, int h) {
+  return kov::load<int32_t>(records, word_byte(n, r, w) + 4u * static_cast<std::size_t>(h));
+}
+inline void set_half(void* records, int32_t n, int32_t r, int32_t w, int h, int32_t v) {
+  kov::store<int32_t>(records, word_byte(n, r, w) + 4u * static_cast<std::size_t>(h), v);
+}
+
+// The records of a table of 8-byte items on `base`.
+inline double* records_of(void* base, const int32_t* d) { return static_cast<double*>(base) + d[wt::kPosition]; }
 
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -52,78 +68,95 @@ int32_t base_of(int32_t kind, int32_t record, bool* unique) {
   return r;
 }
 
-// The candidate words (1-based record c, word w) in `data`.
-int32_t cand(const int32_t* d, int32_t c, int32_t w) { return int_at(data, d, 5 * (c - 1) + w); }
-void set_cand(const int32_t* d, int32_t c, int32_t w, int32_t v) { set_int_at(data, d, 5 * (c - 1) + w, v); }
+// Word w of candidate c (1-based) of the five-integer candidate records.
+int32_t cand(const int32_t* records, int32_t c, int32_t w) {
+  return kov::load<int32_t>(records, 4u * static_cast<std::size_t>(5 * (c - 1) + w - 1));
+}
+void set_cand(int32_t* records, int32_t c, int32_t w, int32_t v) {
+  kov::store<int32_t>(records, 4u * static_cast<std::size_t>(5 * (c - 1) + w - 1), v);
+}
 
 // A member's failure: its step plus 100 times the status, under its name.
 int32_t member_failed(int32_t* status, int32_t st, int32_t step, const char* tag) {
   *status = st;
   const int32_t diag = step + 100 * st;
-  bftier(&diag, tag, 8);
+  bftier(&diag, tag, static_cast<int32_t>(std::strlen(tag)));
   return 1;
 }
 
-// What the members read of the shell's tables.
-struct Tables {
-  int32_t* candidates;
-  int32_t nc;
-  const int32_t* signs;
-  const int32_t* classes;
-  int32_t E0, F0;
-  double tol4;
-};
+// Appends one zeroed record of n words to a table of items on `data`,
+// growing it by `margin` more records when full.
+bool append_record(int32_t* d, int32_t n, int32_t margin, int32_t* status) {
+  const int32_t want = d[wt::kCount] + n;
+  if (want > d[wt::kCapacity]) {
+    const int32_t extra = margin * n;
+    if (sorall(data, d, &want, &extra, status) != 0) return false;
+  }
+  std::fill(records_of(data, d) + d[wt::kCount], records_of(data, d) + want, 0.0);
+  d[wt::kCount] = want;
+  return true;
+}
 
-// The ring of uses around vertex v: for each, the point and normal of the
-// support at the vertex, a temporary curve of its edge on the support, the
-// edge's class, whether a candidate names the edge (the candidates so met
-// take v as their vertex state), the face's orientation and offset group,
-// the vertex's point reference; rotated so that the first sharp use comes
-// first.
-int32_t shlso1(int32_t v, const Tables& t, std::vector<Use>* uses, int32_t* status) {
-  const char* tag = "SHLSO1; ";
+}  // namespace
+
+int32_t shlso1(const int32_t* vertex, const int32_t* classes, const int32_t* signs, int32_t* candidates,
+               const int32_t* count, void* base, int32_t* uses, int32_t* status) {
+  *status = 0;
+  const char* tag = "SHLSO1;";
   auto fail = [&](int32_t st, int32_t step) { return member_failed(status, st, step, tag); };
+  const int32_t v = *vertex, nc = *count, E0 = sh::state().saved[sh::kEdges], F0 = sh::state().saved[sh::kFaces];
   const int32_t ne = count_of(blk::kEdge), nv = count_of(blk::kVertex), nf = count_of(blk::kFace);
-  auto class_of = [&](int32_t e) { return e > t.E0 && e <= ne ? t.classes[3 * (e - t.E0 - 1)] : 0; };
+  auto class_of = [&](int32_t e) { return e > E0 && e <= ne ? classes[3 * (e - E0 - 1)] : 0; };
+  if (!in_table(blk::kVertex, v)) return fail(kBadTopology, 1);
+  // Start at v when the next use around the vertex runs in the same loop,
+  // else at that next use.
   const int32_t ve = get(blk::kVertex, v, vertex_at::kEdge), nx = get(blk::kVertex, v, vertex_at::kRing);
   const int32_t nxe = in_table(blk::kVertex, nx) ? get(blk::kVertex, nx, vertex_at::kEdge) : 0;
   const bool same = in_table(blk::kEdge, ve) && in_table(blk::kEdge, nxe) &&
                     get(blk::kEdge, nxe, edge_at::kLoop) == get(blk::kEdge, ve, edge_at::kLoop);
   const int32_t start = same ? v : nx;
-  int32_t remembered = -1, remembered1 = -1;
-  for (int32_t w = start, g = 0;;) {
-    if (!in_table(blk::kVertex, w) || ++g > nv) return fail(kBadTopology, 11);
-    Use u;
+  int32_t remembered = 0, remembered1 = 0, n = 0;
+  for (int32_t w = start;;) {
+    if (!in_table(blk::kVertex, w) || n + 1 > nv) return fail(kBadTopology, 11);
+    int32_t st = 0;
+    if (!append_record(uses, kUseWords, 20, &st)) return fail(kNoRoom, 2);
+    const int32_t r = ++n;
+    double* U = records_of(base, uses);
     bool unique = false;
     const int32_t c = base_of(1, w, &unique);
     if (c == 0) return fail(kBadTopology, 3);
     const int32_t e = get(blk::kVertex, w, vertex_at::kEdge);
     if (!in_table(blk::kEdge, e)) return fail(kBadTopology, 3);
     const int32_t signed_edge = get(blk::kEdge, e, edge_at::kStart) == w ? -e : e;
-    const int32_t f0 = base_of(6, get(blk::kEdge, e, edge_at::kFace), &unique);
-    if (f0 == 0) return fail(kBadTopology, 4);
-    for (int32_t k = 1; k <= t.nc; ++k)
-      if (cand(t.candidates, k, 2) == signed_edge || cand(t.candidates, k, 3) == signed_edge) {
-        set_cand(t.candidates, k, 5, v);
-        u.flagged = true;
-      }
-    u.cls = class_of(e);
-    const int32_t index = static_cast<int32_t>(uses->size());
-    if (index % 2 == 0) {
-      if (u.cls == 4 && remembered < 0) remembered = index;
-      if (u.cls == 1 && remembered1 < 0) remembered1 = index;
-    }
-    u.orientation = get<int16_t>(blk::kFace, f0, face_at::kOrientation);
     const int32_t f = get(blk::kEdge, e, edge_at::kFace);
-    u.group = f > t.F0 && f <= nf ? t.signs[4 * (f - t.F0 - 1) + 3] : 0;
-    u.reference = get(blk::kVertex, c, vertex_at::kPoint);
+    const int32_t f0 = base_of(6, f, &unique);
+    if (f0 == 0) return fail(kBadTopology, 4);
+    bool flagged = false;
+    for (int32_t k = 1; k <= nc; ++k)
+      if (cand(candidates, k, 2) == signed_edge || cand(candidates, k, 3) == signed_edge) {
+        set_cand(candidates, k, 5, v);
+        flagged = true;
+      }
+    const int32_t cls = class_of(e);
+    // On the odd uses: the first of class 4, else the first of class 1.
+    if (r % 2 == 1) {
+      if (cls == 4 && remembered == 0) remembered = r;
+      if (cls == 1 && remembered1 == 0) remembered1 = r;
+    }
+    set_half(U, kUseWords, r, 8, 0, cls), set_half(U, kUseWords, r, 8, 1, flagged ? 1 : 0);
+    set_half(U, kUseWords, r, 9, 0, get<int16_t>(blk::kFace, f0, face_at::kOrientation));
+    set_half(U, kUseWords, r, 9, 1, f > F0 && f <= nf ? signs[4 * (f - F0 - 1) + 3] : 0);
+    const int32_t point = get(blk::kVertex, c, vertex_at::kPoint);
+    set_half(U, kUseWords, r, 10, 0, point), set_half(U, kUseWords, r, 10, 1, 0);
     // The vertex placed on the edge's work curve, its coordinates on the
     // curve's support, a temporary curve of the edge on the support, and
     // the support's point and normal there.
-    const int32_t curve = get(blk::kEdge, e, edge_at::kCurve), point = u.reference;
-    if (curve < 1) return fail(kBadTopology, 6);
-    int32_t patch[2] = {}, st = 0;
+    const int32_t curve = get(blk::kEdge, e, edge_at::kCurve);
+    int32_t patch[2] = {};
     double parameter[2] = {};
+    // (the edge's work curve is the curve the point is placed on: without
+    // one there is nothing to place it on)
+    if (curve < 1) return fail(kBadTopology, 6);
     if (isgrex(&point, &curve, patch, parameter, &st) != 0) return fail(st, 5);
     const int32_t m1 = -1, m2 = -2;
     // words: the address of the curve's record, then its support.
@@ -140,171 +173,223 @@ int32_t shlso1(int32_t v, const Tables& t, std::vector<Use>* uses, int32_t* stat
     const int32_t kind = 249, two = 2;
     int32_t temporary[2] = {};
     if (ypxbme(&kind, &two, kov::shw::record(words[0]), surface, temporary, &st) != 0) return fail(st, 9);
-    u.curve = temporary[0];
-    uses->push_back(u);
+    *reals_of(U, kUseWords, r, 7) = temporary[0];
     const int32_t ones[2] = {1, 1}, option = 3;
     const double at[2] = {p, q};
-    if (yssnca(&support, &pi, &pj, ones, at, at, &option, uses->back().point, uses->back().normal, &st) != 0)
+    if (yssnca(&support, &pi, &pj, ones, at, at, &option, reals_of(U, kUseWords, r, 1), reals_of(U, kUseWords, r, 4),
+               &st) != 0)
       return fail(st, 10);
     w = get(blk::kVertex, w, vertex_at::kRing);
     if (w == start) break;
   }
-  const int32_t first = remembered >= 0 ? remembered : remembered1 >= 0 ? remembered1 : 0;
-  std::rotate(uses->begin(), uses->begin() + first, uses->end());
+  // The remembered use first.
+  const int32_t first = remembered != 0 ? remembered : remembered1 != 0 ? remembered1 : 1;
+  double* U = records_of(base, uses);
+  std::rotate(U, U + static_cast<std::ptrdiff_t>(kUseWords) * (first - 1), U + static_cast<std::ptrdiff_t>(kUseWords) * n);
   return 0;
 }
 
-// The sectors of the ring, cut at the odd uses (from the third) whose
-// edges are of class 1 or 4.
-void shlso2(const std::vector<Use>& uses, std::vector<Sector>* sectors) {
-  for (int32_t i = 0; i < static_cast<int32_t>(uses.size()); ++i) {
-    const bool opens = i == 0 || (i % 2 == 0 && (uses[i].cls == 1 || uses[i].cls == 4));
-    if (opens) sectors->push_back(Sector{{0, 0, 0}, 0, i, 1, 0});
-    else ++sectors->back().count;
+int32_t shlso2(const double* uses, const int32_t* count, void* base, int32_t* sectors, int32_t* status) {
+  *status = 0;
+  const char* tag = "SHLSO2;";
+  if (sectors[wt::kCount] != 0) return member_failed(status, kBadTopology, 1, tag);
+  int32_t ns = 0;
+  for (int32_t r = 1; r <= *count; ++r) {
+    const int32_t cls = half(uses, kUseWords, r, 8, 0);
+    const bool opens = r == 1 || (r % 2 == 1 && (cls == 1 || cls == 4));
+    if (opens) {
+      int32_t st = 0;
+      if (!append_record(sectors, kSectorWords, 10, &st)) return member_failed(status, kNoRoom, 2, tag);
+      ++ns;
+      double* S = records_of(base, sectors);
+      set_half(S, kSectorWords, ns, 4, 0, 0), set_half(S, kSectorWords, ns, 4, 1, r);
+      set_half(S, kSectorWords, ns, 5, 0, 1), set_half(S, kSectorWords, ns, 5, 1, 0);
+    } else {
+      double* S = records_of(base, sectors);
+      set_half(S, kSectorWords, ns, 5, 0, half(S, kSectorWords, ns, 5, 0) + 1);
+    }
   }
+  return 0;
 }
 
-// The mean normal and kind of each sector: 1 when every use is flagged;
-// 2 when the normals of its unflagged uses spread beyond 0.04 radians or
-// cancel; else 0.
-int32_t shlso3(const std::vector<Use>& uses, std::vector<Sector>* sectors, double tol4, int32_t* status) {
-  const char* tag = "SHLSO3; ";
-  for (Sector& s : *sectors) {
-    const int32_t sigma = uses[s.first].orientation;
+int32_t shlso3(const double* uses, const int32_t* iuses, const int32_t* count, double* sectors, int32_t* isectors,
+               const int32_t* nsectors, int32_t* status) {
+  (void)count;
+  *status = 0;
+  const char* tag = "SHLSO3;";
+  const double tol4 = tolerance(4);
+  // The weights of the uses of a sector, all 1.0.
+  OwnTable weights{wt::kItems};
+  for (int32_t s = 1; s <= *nsectors; ++s) {
+    const int32_t first = half(isectors, kSectorWords, s, 4, 1), n = half(isectors, kSectorWords, s, 5, 0);
+    if (n > weights.d[wt::kCapacity]) {
+      const int32_t want = std::max(n, 20), zero = 0;
+      int32_t st = 0;
+      if (sorall(data, weights.d, &want, &zero, &st) != 0) return member_failed(status, kNoRoom, 1, tag);
+    }
+    double* wgt = records_of(data, weights.d);
+    std::fill(wgt, wgt + n, 1.0);
+    const int32_t sigma = half(iuses, kUseWords, first, 9, 0);
     double v1[3] = {}, v2[3] = {};
     bool any = false;
-    for (int32_t k = s.first; k < s.first + s.count; ++k)
+    for (int32_t k = first; k < first + n; ++k) {
+      const bool flagged = half(iuses, kUseWords, k, 8, 1) != 0;
+      const int32_t orientation = half(iuses, kUseWords, k, 9, 0);
+      const double* normal = reals_of(uses, kUseWords, k, 4);
       for (int c = 0; c < 3; ++c) {
-        const double x = sigma * uses[k].orientation * uses[k].normal[c];
+        const double x = sigma * orientation * wgt[k - first] * normal[c];
         v2[c] += x;
-        if (!uses[k].flagged) v1[c] += x, any = true;
+        if (!flagged) v1[c] += x;
       }
+      any = any || !flagged;
+    }
     double* V = any ? v1 : v2;
     const double l2 = dot3(V, V);
     if (l2 >= tol4)
       for (int c = 0; c < 3; ++c) V[c] /= std::sqrt(l2);
-    std::memcpy(s.normal, V, sizeof s.normal);
+    double* normal = reals_of(sectors, kSectorWords, s, 1);
+    std::memcpy(normal, V, 3 * sizeof(double));
+    int32_t kind = 0;
     if (!any) {
-      s.kind = 1;
-      continue;
+      kind = 1;
+    } else {
+      bool spread = l2 < tol4;
+      for (int32_t k = first; k < first + n && !spread; ++k) {
+        if (half(iuses, kUseWords, k, 8, 1) != 0) continue;
+        const int32_t orientation = half(iuses, kUseWords, k, 9, 0);
+        double nk[3];
+        for (int c = 0; c < 3; ++c) nk[c] = sigma * orientation * reals_of(uses, kUseWords, k, 4)[c];
+        const int32_t three = 3;
+        double angle = 0.0;
+        int32_t st = 0;
+        if (ynvrvv(&three, normal, nk, &angle, &st) != 0) return member_failed(status, st, 4, tag);
+        spread = angle > kSpread;
+      }
+      kind = spread ? 2 : 0;
     }
-    bool spread = l2 < tol4;
-    for (int32_t k = s.first; k < s.first + s.count && !spread; ++k) {
-      if (uses[k].flagged) continue;
-      double nk[3];
-      for (int c = 0; c < 3; ++c) nk[c] = sigma * uses[k].orientation * uses[k].normal[c];
-      const int32_t three = 3;
-      double angle = 0.0;
-      int32_t st = 0;
-      if (ynvrvv(&three, s.normal, nk, &angle, &st) != 0) return member_failed(status, st, 4, tag);
-      spread = angle > kSpread;
-    }
-    s.kind = spread ? 2 : 0;
+    set_half(isectors, kSectorWords, s, 4, 0, kind);
   }
   return 0;
 }
 
-// The direction of group a at side b: the sum of the signed normals of the
-// sectors the group's uses lie in (the kind-0 ones when there are, else the
-// kind-2 ones, else all), reliable only when only kind-0 sectors were met
-// and all lie within 0.04 radians of it; stored unreliable under -a.
-int32_t shlso4(int32_t a, int32_t b, const std::vector<Use>& uses, std::vector<Sector>* sectors, double tol4,
-               void* base, int32_t* solution, int32_t* status) {
-  const char* tag = "SHLSO4; ";
+int32_t shlso4(const int32_t* direction_switch, const int32_t* group, const int32_t* side, const double* uses,
+               const int32_t* iuses, const int32_t* count, const double* sectors, int32_t* isectors,
+               const int32_t* nsectors, void* base, int32_t* solution, double* direction, int32_t* status) {
+  (void)uses, (void)count;
+  *status = 0;
+  const char* tag = "SHLSO4;";
   auto fail = [&](int32_t st, int32_t step) { return member_failed(status, st, step, tag); };
+  const int32_t a = *group, b = *side, ns = *nsectors;
+  const double tol4 = tolerance(4);
+  std::fill(direction, direction + 3, 0.0);
   double sum[3] = {};
   bool counted_kind[3] = {};
-  std::vector<const Sector*> counted;
-  for (Sector& s : *sectors) {
-    if (s.kind < 0 || s.kind > 2) return fail(kBadTopology, 1);
-    s.sign = 0;
-    for (int32_t k = s.first; k < s.first + s.count && s.sign == 0; ++k)
-      if (uses[k].group == a) s.sign = uses[s.first].orientation * uses[k].orientation;
-    if (s.sign == 0) continue;
-    counted.push_back(&s);
-    counted_kind[s.kind] = true;
+  for (int32_t s = 1; s <= ns; ++s) {
+    const int32_t kind = half(isectors, kSectorWords, s, 4, 0);
+    if (kind < 0 || kind > 2) return fail(kBadTopology, 1);
+    const int32_t first = half(isectors, kSectorWords, s, 4, 1), n = half(isectors, kSectorWords, s, 5, 0);
+    const int32_t sigma = half(iuses, kUseWords, first, 9, 0);
+    int32_t sign = 0;
+    for (int32_t k = first; k < first + n && sign == 0; ++k)
+      if (half(iuses, kUseWords, k, 9, 1) == a) sign = sigma * half(iuses, kUseWords, k, 9, 0);
+    set_half(isectors, kSectorWords, s, 5, 1, sign);
+    if (sign != 0) counted_kind[kind] = true;
   }
+  // The kind-0 sectors when there are, else the kind-2 ones, else all.
   const int wanted = counted_kind[0] ? 0 : counted_kind[2] ? 2 : -1;
-  for (const Sector* s : counted)
-    if (wanted < 0 || s->kind == wanted)
-      for (int c = 0; c < 3; ++c) sum[c] += s->sign * s->normal[c];
+  for (int32_t s = 1; s <= ns; ++s) {
+    const int32_t sign = half(isectors, kSectorWords, s, 5, 1), kind = half(isectors, kSectorWords, s, 4, 0);
+    if (sign != 0 && (wanted < 0 || kind == wanted))
+      for (int c = 0; c < 3; ++c) sum[c] += sign * reals_of(sectors, kSectorWords, s, 1)[c];
+  }
   const double l2 = dot3(sum, sum);
   if (l2 < tol4) return 0;
   for (double& x : sum) x /= std::sqrt(l2);
+  std::memcpy(direction, sum, sizeof sum);
   bool reliable = !counted_kind[1] && !counted_kind[2];
-  for (const Sector* s : counted) {
+  for (int32_t s = 1; s <= ns; ++s) {
+    const int32_t sign = half(isectors, kSectorWords, s, 5, 1);
+    if (sign == 0) continue;
     const int32_t three = 3;
     double angle = 0.0, signed_normal[3];
     int32_t st = 0;
-    for (int c = 0; c < 3; ++c) signed_normal[c] = s->sign * s->normal[c];
+    for (int c = 0; c < 3; ++c) signed_normal[c] = sign * reals_of(sectors, kSectorWords, s, 1)[c];
     if (ynvrvv(&three, sum, signed_normal, &angle, &st) != 0) return fail(st, 2);
     reliable = reliable && angle <= kSpread;
   }
+  if (*direction_switch <= 0) return 0;
   const int32_t code = 2, g = reliable ? a : -a;
   int32_t st = 0;
   if (shlso6(&code, sum, &g, &b, base, solution, &st) != 0) return fail(st, 4);
   return 0;
 }
 
-// The point of group a at side b: along each pair of uses of the group,
-// the middle of its neighbours' projections on the uses' tangent lines,
-// averaged over the pairs.
-int32_t shlso5(int32_t a, int32_t b, const std::vector<Use>& uses, double tol4, void* base, int32_t* solution,
-               int32_t* status) {
-  const char* tag = "SHLSO5; ";
+int32_t shlso5(const int32_t* point_switch, const int32_t* group, const int32_t* side, const double* uses,
+               const int32_t* iuses, const int32_t* count, const double* sectors, const int32_t* isectors,
+               const int32_t* nsectors, double* point, void* base, int32_t* solution, double* work, int32_t* status) {
+  (void)sectors, (void)isectors, (void)nsectors, (void)work;
+  *status = 0;
+  const char* tag = "SHLSO5;";
   auto fail = [&](int32_t st, int32_t step) { return member_failed(status, st, step, tag); };
-  const int32_t n = static_cast<int32_t>(uses.size());
+  const int32_t a = *group, b = *side, n = *count;
+  const double tol4 = tolerance(4);
   double mean[3] = {};
   int32_t pairs = 0;
-  for (int32_t i = 0; i + 1 < n; i += 2) {
-    if (uses[i].group != a) continue;
-    if (uses[i + 1].group != a) return fail(kBadTopology, 1);
+  for (int32_t r = 1; r + 1 <= n; r += 2) {
+    if (half(iuses, kUseWords, r, 9, 1) != a) continue;
+    if (half(iuses, kUseWords, r + 1, 9, 1) != a) return fail(kBadTopology, 1);
     double middle[3] = {};
     for (int k = 0; k < 2; ++k) {
-      const Use& u = uses[i + k];
-      const Use& neighbour = uses[k == 0 ? (i == 0 ? n - 1 : i - 1) : (i + 2 < n ? i + 2 : 0)];
+      const int32_t u = r + k;
+      // The neighbour: the use before the pair's first, the one after its
+      // second, round the ring.
+      const int32_t neighbour = k == 0 ? (r == 1 ? n : r - 1) : (r + 2 <= n ? r + 2 : 1);
+      const int32_t curve = static_cast<int32_t>(*reals_of(uses, kUseWords, u, 7));
+      const int32_t reference = half(iuses, kUseWords, u, 10, 0);
       int32_t st = 0, arc = 1;
       double t = 0.0;
-      if (u.reference < 1) {
-        if (u.reference != -1 && u.reference != -2) return fail(kBadTopology, 8);
+      if (reference < 1) {
+        if (reference != -1 && reference != -2) return fail(kBadTopology, 8);
         int32_t first = 0, last = 0;
         double t0 = 0, t1 = 0;
-        if (yprlel(&u.curve, &first, &last, &t0, &t1, &st) != 0) return fail(st, 7);
-        arc = u.reference == -1 ? first : last, t = u.reference == -1 ? t0 : t1;
+        if (yprlel(&curve, &first, &last, &t0, &t1, &st) != 0) return fail(st, 7);
+        arc = reference == -1 ? first : last, t = reference == -1 ? t0 : t1;
       } else {
         int32_t patch[2] = {};
         double parameter[2] = {};
-        if (isgrex(&u.reference, &u.curve, patch, parameter, &st) != 0) return fail(st, 6);
+        if (isgrex(&reference, &curve, patch, parameter, &st) != 0) return fail(st, 6);
         arc = patch[0], t = parameter[0];
       }
       const int32_t one = 1, tangent_kind = 2;
       double tangent[6] = {};
-      if (ypreva(&u.curve, &arc, &one, &t, &tangent_kind, tangent, &st) != 0) return fail(st, 9);
+      if (ypreva(&curve, &arc, &one, &t, &tangent_kind, tangent, &st) != 0) return fail(st, 9);
       const double tl = dot3(tangent, tangent);
       if (tl < tol4) return fail(kDegenerate, 10);
       for (int c = 0; c < 3; ++c) tangent[c] /= std::sqrt(tl);
       const int32_t three = 3, lines = 1;
+      const double* at = reals_of(uses, kUseWords, u, 1);
       double d2 = 0.0, along = 0.0;
-      if (ynoaot(&three, &lines, neighbour.point, u.point, tangent, &d2, &along, &st) != 0) return fail(st, 2);
-      for (int c = 0; c < 3; ++c) middle[c] += 0.5 * (u.point[c] + along * tangent[c]);
+      if (ynoaot(&three, &lines, reals_of(uses, kUseWords, neighbour, 1), at, tangent, &d2, &along, &st) != 0)
+        return fail(st, 2);
+      for (int c = 0; c < 3; ++c) middle[c] += 0.5 * (at[c] + along * tangent[c]);
     }
     for (int c = 0; c < 3; ++c) mean[c] += middle[c];
     ++pairs;
   }
   if (pairs == 0) return fail(kBadTopology, 4);
   for (double& x : mean) x /= pairs;
+  std::memcpy(point, mean, sizeof mean);
+  if (*point_switch <= 0) return 0;
   const int32_t code = 1;
   int32_t st = 0;
   if (shlso6(&code, mean, &a, &b, base, solution, &st) != 0) return fail(st, 5);
   return 0;
 }
 
-}  // namespace
-
 int32_t shlso6(const int32_t* code, const double* v, const int32_t* group, const int32_t* side, void* base,
                int32_t* solution, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLSO6; ";
+  const char* tag = "SHLSO6;";
   auto fail = [&](int32_t st, int32_t step) { return member_failed(status, st, step, tag); };
   const int32_t m = *code, g = *group, b = *side, G = std::abs(g);
   if (G < 1) return fail(kBadTopology, 1);
@@ -361,26 +446,28 @@ int32_t shlso6(const int32_t* code, const double* v, const int32_t* group, const
   return 0;
 }
 
-int32_t shlsob(const int32_t* candidate, int32_t* candidates, const int32_t* signs, int32_t*, int32_t* classes,
-               void* base, int32_t* solution, int32_t* status) {
+int32_t shlsob(const int32_t* point_switch, const int32_t* direction_switch, const int32_t* candidate,
+               int32_t* candidates, const int32_t* count, const int32_t* signs, const int32_t* classes, void* base,
+               int32_t* solution, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLSOB; ";
-  const Tables t{candidates, candidates[wt::kCount] / 5, signs, classes, sh::state().saved[sh::kEdges],
-                 sh::state().saved[sh::kFaces], tolerance(4)};
-  std::vector<Use> uses;
+  const char* tag = "SHLSOB;";
+  const int32_t nc = *count;
+  OwnTable uses{wt::kItems}, sectors{wt::kItems};
   int32_t step = 0, code = 0;
   auto finish = [&]() {
-    // The temporary curves go on every path.
-    for (Use& u : uses)
-      if (u.curve != 0) {
-        const int32_t one = 1, zero = 0;
-        int32_t st = 0;
-        if (ypudel(&u.curve, &one, &st) != 0) ypudel(&u.curve, &zero, &st);
-      }
+    // The temporary curves go on every path; the tables with their owners.
+    const double* U = records_of(data, uses.d);
+    for (int32_t r = 1; r <= uses.count() / kUseWords; ++r) {
+      const int32_t curve = static_cast<int32_t>(*reals_of(U, kUseWords, r, 7));
+      if (curve == 0) continue;
+      const int32_t one = 1, zero = 0;
+      int32_t st = 0;
+      if (ypudel(&curve, &one, &st) != 0) ypudel(&curve, &zero, &st);
+    }
     if (step != 0) {
       *status = code;
       const int32_t diag = step + 1000 * code;
-      bftier(&diag, tag, 8);
+      bftier(&diag, tag, static_cast<int32_t>(std::strlen(tag)));
     }
     return 0;
   };
@@ -391,23 +478,36 @@ int32_t shlsob(const int32_t* candidate, int32_t* candidates, const int32_t* sig
   // The vertex of the candidate: the end of its first edge, the start of
   // that edge's opposite when it is negative.
   const int32_t j = *candidate;
-  if (j < 1 || j > t.nc) return fail(kBadTopology, 1);
+  if (j < 1 || j > nc) return fail(kBadTopology, 1);
   const int32_t e1 = cand(candidates, j, 2);
   if (!in_table(blk::kEdge, std::abs(e1))) return fail(kBadTopology, 1);
   const int32_t v = get(blk::kEdge, std::abs(e1), e1 > 0 ? edge_at::kEnd : edge_at::kStart);
   if (!in_table(blk::kVertex, v)) return fail(kBadTopology, 1);
+  // The use table of 300 items and the sector table of 50.
   int32_t st = 0;
-  if (shlso1(v, t, &uses, &st) != 0) return fail(st, 1);
-  std::vector<Sector> sectors;
-  shlso2(uses, &sectors);
-  if (shlso3(uses, &sectors, t.tol4, &st) != 0) return fail(st, 3);
+  const int32_t use_room = 300, sector_room = 50, zero = 0;
+  if (sorall(data, uses.d, &use_room, &zero, &st) != 0) return fail(kNoRoom, 1);
+  if (sorall(data, sectors.d, &sector_room, &zero, &st) != 0) return fail(kNoRoom, 2);
+  if (shlso1(&v, classes, signs, candidates, &nc, data, uses.d, &st) != 0) return fail(st, 1);
+  const int32_t nu = uses.count() / kUseWords;
+  if (shlso2(records_of(data, uses.d), &nu, data, sectors.d, &st) != 0) return fail(st, 2);
+  const int32_t ns = sectors.count() / kSectorWords;
+  double* U = records_of(data, uses.d);
+  double* S = records_of(data, sectors.d);
+  int32_t* IU = reinterpret_cast<int32_t*>(U);
+  int32_t* IS = reinterpret_cast<int32_t*>(S);
+  if (shlso3(U, IU, &nu, S, IS, &ns, &st) != 0) return fail(st, 3);
   // The direction and the point of every (group, side) of the vertex.
-  for (int32_t jj = 1; jj <= t.nc; ++jj) {
+  for (int32_t jj = 1; jj <= nc; ++jj) {
     if (cand(candidates, jj, 5) != v) continue;
     const int32_t a = cand(candidates, jj, 1), b = cand(candidates, jj, 4);
-    if (shlso4(a, b, uses, &sectors, t.tol4, base, solution, &st) != 0) return fail(st, 4);
-    if (shlso5(a, b, uses, t.tol4, base, solution, &st) != 0) return fail(st, 5);
-    for (int32_t k = jj; k <= t.nc; ++k)
+    double direction[3] = {}, point[3] = {}, work[6] = {};
+    if (shlso4(direction_switch, &a, &b, U, IU, &nu, S, IS, &ns, base, solution, direction, &st) != 0)
+      return fail(st, 4);
+    if (*point_switch > 0 &&
+        shlso5(point_switch, &a, &b, U, IU, &nu, S, IS, &ns, point, base, solution, work, &st) != 0)
+      return fail(st, 5);
+    for (int32_t k = jj; k <= nc; ++k)
       if (cand(candidates, k, 5) == v && cand(candidates, k, 1) == a && cand(candidates, k, 4) == b)
         set_cand(candidates, k, 5, -v);
   }

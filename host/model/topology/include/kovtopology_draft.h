@@ -163,7 +163,8 @@ KOV_TOPO_DR_API int32_t shleam(const int32_t* kind, const int32_t* c1, const int
                                const double* r2, int32_t* n1, int32_t* n2, int32_t* flags, int32_t* status);
 
 // ------------------------------------------------------------ draft surfaces
-// Options: topdrf answers 1, topxvls 0 (displays off).
+// Options: topdrf answers 1, topxvls the display option (0 unless a test
+// sets kov::topo::display_option(): displays off).
 KOV_TOPO_DR_API int32_t topdrf(const int32_t* a, const int32_t* b, int32_t* option, int32_t* status);
 KOV_TOPO_DR_API int32_t topxvls(const int32_t* a, int32_t* value, int32_t* status);
 // The length of an edge (identifier) between its end points.
@@ -207,7 +208,9 @@ KOV_TOPO_DR_API int32_t istexf(const int32_t* surface, const int32_t* flags, con
                                int32_t* status);
 // A new support record of the surface in `topolo`: record := its number.
 KOV_TOPO_DR_API int32_t istwfd(const int32_t* surface, int32_t* record, int32_t* status);
-// Display element of an entry, colour of an element: nothing shown.
+// Display element of an entry, colour of an element: nothing shown, no
+// element made; each call logged in draft_calls() (kldta1: the entry's
+// first word and the mode; giccol: its three words).
 KOV_TOPO_DR_API int32_t kldta1(const int32_t* entry, const int32_t* two, int32_t* element);
 KOV_TOPO_DR_API int32_t giccol(const int32_t* a, const int32_t* element, const int32_t* colour);
 // The box (x min, x max, y min, y max, z min, z max) of an edge's end points.
@@ -249,4 +252,6 @@ namespace kov::topo {
 // majfrd: result, count, then the items; "iss000 operands": the code, the
 // count and the operands of a list operation; istecu: its six words).
 KOV_EXPORT std::map<std::string, std::vector<std::vector<int32_t>>>& draft_calls();
+// What topxvls answers as the library's display option (0 by default).
+KOV_EXPORT int32_t& display_option();
 }  // namespace kov::topo

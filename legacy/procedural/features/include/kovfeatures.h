@@ -956,14 +956,43 @@ KOV_API int32_t shlexm(const int32_t* E0, int32_t* classes, int32_t* status);
 // settled); the candidates of one face. Both answer 0, the status tells.
 KOV_API int32_t shlsod(const int32_t* signs, int32_t* groups, int32_t* classes, const double* thickness, void* base,
                        int32_t* solution, int32_t* vertices, int32_t* status);
-// The solution at the vertex of candidate j (a table of five-integer
-// candidate records in `data`): for every (group, side) of the vertex's
-// candidates, the direction and the point the group's offset takes at that
-// side, written into the group's solution record (a proposed, unreliable
-// direction marks the group negative in the solution list); the
-// candidates marked solved. Answers 0, the status tells.
-KOV_API int32_t shlsob(const int32_t* candidate, int32_t* candidates, const int32_t* signs, int32_t* groups,
-                       int32_t* classes, void* base, int32_t* solution, int32_t* status);
+// The solution at the vertex of candidate j of the candidate records (five
+// integers each: group, first and second signed edge, side, vertex state):
+// for every (group, side) of the vertex's candidates, the direction (when
+// the direction switch is positive) and the point (when the point switch
+// is) that the group's offset takes at that side, written into the group's
+// solution record (a proposed, unreliable direction marks the group
+// negative in the solution list); the candidates marked solved with -v.
+// Answers 0, the status tells (step + 1000 x status, "SHLSOB;").
+KOV_API int32_t shlsob(const int32_t* point_switch, const int32_t* direction_switch, const int32_t* candidate,
+                       int32_t* candidates, const int32_t* count, const int32_t* signs, const int32_t* classes,
+                       void* base, int32_t* solution, int32_t* status);
+// The members of shlsob, each failing with its step + 100 x status under
+// its own name and answering 1. Use records (ten 8-byte words: point,
+// normal, temporary curve, (edge class, flag), (face orientation, offset
+// group), (point reference, 0)) and sector records (five: mean normal,
+// (kind, first use), (use count, sign)) are handed as reals and as
+// integers. shlso1: the ring of uses around vertex v appended to the use
+// table (the candidates naming an edge of the ring take v as their state),
+// the first sharp use first. shlso2: the sectors of the ring, cut at the
+// odd uses from the third whose edge is of class 1 or 4, appended to the
+// sector table (which must be empty). shlso3: each sector's mean normal and
+// kind (1 all uses flagged, 2 spread beyond 0.04 radians or cancelling, 0).
+// shlso4: the direction of group a at side b (reliable only over kind-0
+// sectors within 0.04 radians), stored as code 2 under a or -a. shlso5:
+// the point of group a at side b, stored as code 1.
+KOV_API int32_t shlso1(const int32_t* vertex, const int32_t* classes, const int32_t* signs, int32_t* candidates,
+                       const int32_t* count, void* base, int32_t* uses, int32_t* status);
+KOV_API int32_t shlso2(const double* uses, const int32_t* count, void* base, int32_t* sectors, int32_t* status);
+KOV_API int32_t shlso3(const double* uses, const int32_t* iuses, const int32_t* count, double* sectors,
+                       int32_t* isectors, const int32_t* nsectors, int32_t* status);
+KOV_API int32_t shlso4(const int32_t* direction_switch, const int32_t* group, const int32_t* side, const double* uses,
+                       const int32_t* iuses, const int32_t* count, const double* sectors, int32_t* isectors,
+                       const int32_t* nsectors, void* base, int32_t* solution, double* direction, int32_t* status);
+KOV_API int32_t shlso5(const int32_t* point_switch, const int32_t* group, const int32_t* side, const double* uses,
+                       const int32_t* iuses, const int32_t* count, const double* sectors, const int32_t* isectors,
+                       const int32_t* nsectors, double* point, void* base, int32_t* solution, double* work,
+                       int32_t* status);
 // Adds a point (code 1) or a direction (code 2), three reals, at side 1
 // to 4 of the solution record of group |g| in the solution list (triples:
 // signed group, `data` index of its record, handle), making the record
