@@ -352,13 +352,17 @@ KOV_EXTERN_C int32_t yszfs3(const int32_t* face, const int32_t* normal_flag, int
     int32_t loop_at = 0, last_loop = 0, nbar = 0;
     for (const ItemEntry& e : items) {
       int32_t loop = 1;
-      while (loop <= static_cast<int32_t>(loop_end.size()) && e.item > loop_end[loop - 1]) ++loop;
+      while (loop_end.size() > 1 && loop <= static_cast<int32_t>(loop_end.size()) && e.item > loop_end[loop - 1])
+        ++loop;
       std::vector<int32_t> list;
       for (int32_t q = 0; q < e.count; ++q) {
         const int32_t b = g + e.first_unit + q;
         if (b < static_cast<int32_t>(bmap.size()) && bmap[b] != 0) list.push_back(bmap[b]);
       }
-      if (list.empty()) continue;
+      // Each item entry becomes a piece of its loop: an item of which no
+      // cell used a bar, or a loop that is neither the current one nor the
+      // next, is inconsistent contour data (23).
+      if (list.empty() || (loop != last_loop && loop != last_loop + 1)) return fs3_fail(status, 23, 8);
       if (loop != last_loop) {
         loop_at = static_cast<int32_t>(contour.size() / 2) + 1;
         contour.insert(contour.end(), 10, 0);
@@ -367,7 +371,7 @@ KOV_EXTERN_C int32_t yszfs3(const int32_t* face, const int32_t* normal_flag, int
         last_loop = loop;
       }
       int32_t edge = e.item >= 1 && e.item <= total ? elements[e.item - 1] : 0, tj = 0, gs = 0;
-      giurec(&edge, &tj, &gs);
+      if (giurec(&edge, &tj, &gs) != 0) return fs3_fail(status, gs != 0 ? gs : 27, 8);
       const int32_t nb = static_cast<int32_t>(list.size()), lngt = 5 + (nb + 2) / 2;
       const std::size_t piece = contour.size();
       contour.insert(contour.end(), 10, 0);
