@@ -18,6 +18,9 @@
 #include "kovprocedural_testing.h"
 #include "structure_tables.h"
 #include "plane_faces.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+#undef KOV_TRACEHOOK_READER
 
 using kov::fx::Model;
 using namespace kov::mesh;
@@ -128,6 +131,28 @@ TEST_F(TriangleCopy, ASourceThatIsNoStructureIsRefused) {
   EXPECT_EQ(yszetr(&source, &copy, &status), 1);
   EXPECT_EQ(status, 4771);
   EXPECT_EQ(copy, 0);
+}
+
+// A structure whose cell table cannot be read is refused at the reading of
+// the tables the triangles come from (step 11) with the copy's status, and
+// the copy made so far goes.
+TEST_F(TriangleCopy, ASourceWithoutCellTableIsRefusedWithTheCopysStatus) {
+  const int32_t s = m_.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}));
+  int32_t source = write(s, 1.0);
+  const std::vector<int32_t> r = rows_of(source);
+  int32_t cells = r[kCellTable - 1], st = 0;
+  const int32_t row17 = kCellTable, one = 1, none = 0;
+  ASSERT_EQ(yutwri(&source, &row17, &one, &none, &st), 0);
+  int32_t copy = -1, status = 0;
+  kov::test::traces().clear();
+  EXPECT_EQ(yszetr(&source, &copy, &status), 1);
+  EXPECT_EQ(status, 4775);
+  EXPECT_EQ(copy, 0);
+  bool traced = false;
+  for (const auto& t : kov::test::traces()) traced = traced || t.first == 4775 + 11000;
+  EXPECT_TRUE(traced) << kov::test::trace_dump();
+  yutend(&cells, &st);
+  yszend(&source, &st);
 }
 
 // Cells of an element meshed as a solid: a cell bar that was split stands

@@ -342,6 +342,8 @@ int32_t yszetr(const int32_t* source, int32_t* copy, int32_t* status) try {
     *copy = 0;
     return 1;
   };
+  // The reading of the source's header and of the copy's header are told
+  // with 4771, every other failure with 4775.
   Table s, c;
   if (!s.open(*source, status)) return icod(status, 4771, 1, name);
   if (yutinis(&s.length, &s.capacity, copy, status) != 0) return icod(status, 4775, 2, name);
@@ -370,7 +372,7 @@ int32_t yszetr(const int32_t* source, int32_t* copy, int32_t* status) try {
   };
   for (int r = kVertexTable; r <= kCellTable; ++r)
     if (const int32_t step = duplicate(r, r == kBlockTable || r == kSubBlockTable, r != kCellTable))
-      return fail(step == 7 ? 4771 : 4775, step);
+      return fail(4775, step);
   if (row(s, kNinthSize) > 0 && row(s, kNinthTable) != 0) {
     if (const int32_t step = duplicate(kNinthTable, false, true)) return fail(4775, step);
     set_row(c, kNinthSize, row(s, kNinthSize));
@@ -378,7 +380,7 @@ int32_t yszetr(const int32_t* source, int32_t* copy, int32_t* status) try {
   Table scells, sverts, bars, blocks, subs, cells;
   if (!scells.open(row(s, kCellTable), status) || !sverts.open(row(s, kVertexTable), status) ||
       !bars.open(row(c, kBarTable), status))
-    return fail(4771, 11);
+    return fail(4775, 11);
   const int32_t V = row(s, kVertices);
   const int32_t bar_need = (row(s, kBarsNumbered) - row(s, kBars)) + 3 * V - 6;
   if (bars.capacity < bar_need) {
