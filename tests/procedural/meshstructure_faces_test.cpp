@@ -733,10 +733,23 @@ TEST_F(FaceMesher, AStoredFaceMeshRecordIsReadInsteadAndADamagedOneIsRefused) {
   const std::size_t cells_at = static_cast<std::size_t>(kov::load<int32_t>(good.data(), 20));
   int32_t too_long = units * 4;
   std::memcpy(&short_cells[cells_at], &too_long, 4);
+  // The grid part's patch range (four halves: I-min, I-max, J-min, J-max)
+  // said to reach a patch the one-patch surface does not have; the first
+  // vertex on a first-family line put on patch 0 of the second parameter.
+  std::vector<double> wide_range = good, off_patch = good;
+  const std::size_t grid_at = static_cast<std::size_t>(kov::load<int32_t>(good.data(), 8));
+  const int16_t two = 2;
+  std::memcpy(reinterpret_cast<unsigned char*>(&wide_range[grid_at]) + 2, &two, sizeof two);
+  const std::size_t verts_at = static_cast<std::size_t>(kov::load<int32_t>(good.data(), 12));
+  ASSERT_GE(kov::load<int32_t>(&good[verts_at], 4), 1) << "the record has vertices on first-family lines";
+  const int32_t no_patch = 0;
+  std::memcpy(reinterpret_cast<unsigned char*>(&off_patch[verts_at + 2]) + 4, &no_patch, sizeof no_patch);
   const Case cases[] = {
       {"the stored record", good, 0},
       {"a record cut after its header", std::vector<double>(good.begin(), good.begin() + 3), 11},
       {"a cell part longer than the record", short_cells, 13},
+      {"a patch range past the surface's patches", wide_range, 11},
+      {"a vertex on a patch outside the face's range", off_patch, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
