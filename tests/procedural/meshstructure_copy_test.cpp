@@ -270,3 +270,32 @@ TEST_F(SplitCells, ASplitBarStandsForItsLeavesInTheCellsOfASolid) {
 }
 
 }  // namespace
+namespace {
+
+// The split vertex moved out of the shared side to (1, 2): each five-bar
+// polygon now runs out along the side's line and back, which the planar
+// triangulation refuses from every one of its five starting bars; the
+// polygon's triangulation answers the last refusal and the copy fails.
+TEST_F(SplitCells, APolygonRefusedFromEachOfItsStartingBarsFailsTheCopy) {
+  int32_t source = 0, status = -1, st = 0;
+  strip_with_a_split_bar(&source);
+  const std::vector<int32_t> r = rows_of(source);
+  int32_t vertices = r[kVertexTable - 1];
+  const int32_t at = r[kVertices - 1], one = 1;
+  const double spike[3] = {1.0, 2.0, 0.0};
+  ASSERT_EQ(yutwri(&vertices, &at, &one, spike, &st), 0);
+  kov::tess::hold_solid_element(true);
+  int32_t copy = -1;
+  kov::test::traces().clear();
+  EXPECT_EQ(yszetr(&source, &copy, &status), 1);
+  EXPECT_EQ(status, 4775);
+  EXPECT_EQ(copy, 0);
+  const auto& t = kov::test::traces();
+  EXPECT_EQ(std::count(t.begin(), t.end(), std::make_pair(23, std::string("SCATRI"))), 5) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(4, "YSZPTR; ")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(4, "YSZBMI; ")) << kov::test::trace_dump();
+  kov::tess::hold_solid_element(false);
+  yszend(&source, &st);
+}
+
+}  // namespace
