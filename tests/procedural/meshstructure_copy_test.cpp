@@ -18,6 +18,9 @@
 #include "kovprocedural_testing.h"
 #include "structure_tables.h"
 #include "plane_faces.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+#undef KOV_TRACEHOOK_READER
 
 using kov::fx::Model;
 using namespace kov::mesh;
@@ -128,6 +131,28 @@ TEST_F(TriangleCopy, ASourceThatIsNoStructureIsRefused) {
   EXPECT_EQ(yszetr(&source, &copy, &status), 1);
   EXPECT_EQ(status, 4771);
   EXPECT_EQ(copy, 0);
+}
+
+// A structure whose cell table cannot be read is refused at the reading of
+// the tables the triangles come from (step 11) with the copy's status, and
+// the copy made so far goes.
+TEST_F(TriangleCopy, ASourceWithoutCellTableIsRefusedWithTheCopysStatus) {
+  const int32_t s = m_.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}));
+  int32_t source = write(s, 1.0);
+  const std::vector<int32_t> r = rows_of(source);
+  int32_t cells = r[kCellTable - 1], st = 0;
+  const int32_t row17 = kCellTable, one = 1, none = 0;
+  ASSERT_EQ(yutwri(&source, &row17, &one, &none, &st), 0);
+  int32_t copy = -1, status = 0;
+  kov::test::traces().clear();
+  EXPECT_EQ(yszetr(&source, &copy, &status), 1);
+  EXPECT_EQ(status, 4775);
+  EXPECT_EQ(copy, 0);
+  bool traced = false;
+  for (const auto& t : kov::test::traces()) traced = traced || t.first == 4775 + 11000;
+  EXPECT_TRUE(traced) << kov::test::trace_dump();
+  yutend(&cells, &st);
+  yszend(&source, &st);
 }
 
 // Cells of an element meshed as a solid: a cell bar that was split stands
@@ -242,6 +267,35 @@ TEST_F(SplitCells, ASplitBarStandsForItsLeavesInTheCellsOfASolid) {
   EXPECT_EQ(rows_of(copy)[kCells - 1], 4);
   yszend(&copy, &status);
   yszend(&source, &status);
+}
+
+}  // namespace
+namespace {
+
+// The split vertex moved out of the shared side to (1, 2): each five-bar
+// polygon now runs out along the side's line and back, which the planar
+// triangulation refuses from every one of its five starting bars; the
+// polygon's triangulation answers the last refusal and the copy fails.
+TEST_F(SplitCells, APolygonRefusedFromEachOfItsStartingBarsFailsTheCopy) {
+  int32_t source = 0, status = -1, st = 0;
+  strip_with_a_split_bar(&source);
+  const std::vector<int32_t> r = rows_of(source);
+  int32_t vertices = r[kVertexTable - 1];
+  const int32_t at = r[kVertices - 1], one = 1;
+  const double spike[3] = {1.0, 2.0, 0.0};
+  ASSERT_EQ(yutwri(&vertices, &at, &one, spike, &st), 0);
+  kov::tess::hold_solid_element(true);
+  int32_t copy = -1;
+  kov::test::traces().clear();
+  EXPECT_EQ(yszetr(&source, &copy, &status), 1);
+  EXPECT_EQ(status, 4775);
+  EXPECT_EQ(copy, 0);
+  const auto& t = kov::test::traces();
+  EXPECT_EQ(std::count(t.begin(), t.end(), std::make_pair(23, std::string("SCATRI"))), 5) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(4, "YSZPTR; ")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(4, "YSZBMI; ")) << kov::test::trace_dump();
+  kov::tess::hold_solid_element(false);
+  yszend(&source, &st);
 }
 
 }  // namespace

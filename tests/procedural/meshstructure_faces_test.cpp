@@ -733,10 +733,23 @@ TEST_F(FaceMesher, AStoredFaceMeshRecordIsReadInsteadAndADamagedOneIsRefused) {
   const std::size_t cells_at = static_cast<std::size_t>(kov::load<int32_t>(good.data(), 20));
   int32_t too_long = units * 4;
   std::memcpy(&short_cells[cells_at], &too_long, 4);
+  // The grid part's patch range (four halves: I-min, I-max, J-min, J-max)
+  // said to reach a patch the one-patch surface does not have; the first
+  // vertex on a first-family line put on patch 0 of the second parameter.
+  std::vector<double> wide_range = good, off_patch = good;
+  const std::size_t grid_at = static_cast<std::size_t>(kov::load<int32_t>(good.data(), 8));
+  const int16_t two = 2;
+  std::memcpy(reinterpret_cast<unsigned char*>(&wide_range[grid_at]) + 2, &two, sizeof two);
+  const std::size_t verts_at = static_cast<std::size_t>(kov::load<int32_t>(good.data(), 12));
+  ASSERT_GE(kov::load<int32_t>(&good[verts_at], 4), 1) << "the record has vertices on first-family lines";
+  const int32_t no_patch = 0;
+  std::memcpy(reinterpret_cast<unsigned char*>(&off_patch[verts_at + 2]) + 4, &no_patch, sizeof no_patch);
   const Case cases[] = {
       {"the stored record", good, 0},
       {"a record cut after its header", std::vector<double>(good.begin(), good.begin() + 3), 11},
       {"a cell part longer than the record", short_cells, 13},
+      {"a patch range past the surface's patches", wide_range, 11},
+      {"a vertex on a patch outside the face's range", off_patch, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -775,6 +788,143 @@ TEST_F(FaceMesher, AStoredFaceMeshRecordIsReadInsteadAndADamagedOneIsRefused) {
       for (const auto& t : kov::test::traces()) refused = refused || t.first == 4777 + 1000 * c.step;
       EXPECT_TRUE(refused) << kov::test::trace_dump();
     }
+    ft::empty_tables();
+    yszyuf(&st);
+  }
+}
+
+// The contour part of a stored record lists its items loop after loop,
+// each with the bars the cells use; an entry that breaks this fails the
+// structure's contours (step 8) instead of being passed over.
+TEST_F(FaceMesher, ItemEntriesOfTheContourPartThatNameNoUsedBarOrNoItemFailTheContours) {
+  const int32_t face = polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+  int32_t status = 0;
+  ft::run_face_mesher(m_.id(face), 0.25, 0.5, &status);
+  ASSERT_EQ(status, 0);
+  int32_t units = 0;
+  const double* packed = ft::face_record(&units);
+  const std::vector<double> good(packed, packed + units);
+  ft::empty_tables();
+  // Word k (from 1) of unit u (from 0) of a record.
+  auto word = [](std::vector<double>& r, int32_t u, int k) -> int32_t* {
+    return reinterpret_cast<int32_t*>(&r[static_cast<std::size_t>(u)]) + (k - 1);
+  };
+  std::vector<double> base = good;
+  const int32_t oc = *word(base, 2, 1), first = oc + 2;
+  const int32_t item = *word(base, first, 1), bars = *word(base, first, 2);
+  ASSERT_GE(bars, 2) << "the first item is cut into several bars";
+  struct Case {
+    const char* what;
+    std::vector<double> record;
+    int32_t status;  // 0: read
+  };
+  // The first entry split into one of no bar and one of the others, the
+  // units of the part unchanged: its first bar is given up to the header.
+  std::vector<double> empty_entry = base;
+  *word(empty_entry, first, 2) = 0;
+  *word(empty_entry, first + 1, 1) = item;
+  *word(empty_entry, first + 1, 2) = bars - 1;
+  *word(empty_entry, oc + 1, 2) -= 1;
+  // The first entry said to be an item past the face's four.
+  std::vector<double> no_item = base;
+  *word(no_item, first, 1) = 9;
+  const Case cases[] = {
+      {"the stored record", base, 0},
+      {"an item entry of no bar", empty_entry, 23},
+      {"an item entry past the face's items", no_item, 27},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Model fresh;
+    SetUp();
+    const int32_t f = polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+    const int32_t kind = 171, length = static_cast<int32_t>(c.record.size()), zero = 0;
+    int32_t address = 0;
+    ASSERT_EQ(ajodes(&f, &kind, &length, c.record.data(), &zero, &address, &status), 0);
+    int32_t st = 0;
+    yszyui(&st);
+    const int32_t id = m_.id(f), row2 = 0, normals = 0;
+    const double sag = 0.25, step = 0.5;
+    int32_t structure = 0;
+    kov::test::traces().clear();
+    const int32_t r = yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status);
+    bool traced = false;
+    for (const auto& t : kov::test::traces()) traced = traced || t.first == c.status + 1000 * 8;
+    if (c.status == 0) {
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(status, 0);
+      EXPECT_FALSE(kov::test::traced(2, "YSZNEW;")) << kov::test::trace_dump();
+    } else {
+      // The face's structure step fails on the contours; the pipeline
+      // reports its step 2.
+      EXPECT_TRUE(traced) << kov::test::trace_dump();
+      EXPECT_TRUE(kov::test::traced(2, "YSZNEW;")) << kov::test::trace_dump();
+    }
+    if (r == 0) yszend(&structure, &st);
+    ft::empty_tables();
+    yszyuf(&st);
+  }
+}
+
+// The loops of a face follow one another in the contour part: an entry of
+// the second loop before any of the first fails the contours.
+TEST_F(FaceMesher, AnItemEntryOfTheSecondLoopBeforeTheFirstLoopFailsTheContours) {
+  auto segment = [&](double u0, double v0, double u1, double v1) {
+    return m_.face_curve(surface_, kov::fx::face_curve_record({{1, 1, {u0, u1 - u0}, {v0, v1 - v0}}}),
+                         kov::fx::range_record(1, 0.0, 1, 1.0));
+  };
+  // The rectangle [0.1, 0.9]^2 less [0.35, 0.65]^2 given clockwise.
+  auto holed_face = [&]() {
+    const double a = 0.1, e = 0.9, l = 0.35, h = 0.65;
+    const std::vector<int32_t> edges = {segment(a, a, e, a), segment(e, a, e, e), segment(e, e, a, e), segment(a, e, a, a),
+                                        segment(l, l, l, h), segment(l, h, h, h), segment(h, h, h, l), segment(h, l, l, l)};
+    const std::vector<double> words = kov::fx::words32({2 | (4 << 16), 4 | (1 << 16), 0 | (1 << 16), 1 | (1 << 16),
+                                                        1 | (1 << 16), 1 | (1 << 16), 1 | (1 << 16), 0});
+    const int32_t f = m_.tree(6, 0,
+                              {{edges[0], 61}, {edges[1], 61}, {edges[2], 61}, {edges[3], 61}, {edges[4], 61},
+                               {edges[5], 61}, {edges[6], 61}, {edges[7], 61}},
+                              {{2, words}});
+    EXPECT_TRUE(kov::cdb::set_support(f, surface_));
+    return f;
+  };
+  int32_t status = 0;
+  ft::run_face_mesher(m_.id(holed_face()), 0.25, 0.5, &status);
+  ASSERT_EQ(status, 0);
+  int32_t units = 0;
+  const double* packed = ft::face_record(&units);
+  std::vector<double> record(packed, packed + units);
+  ft::empty_tables();
+  auto word = [&](int32_t u, int k) -> int32_t* {
+    return reinterpret_cast<int32_t*>(&record[static_cast<std::size_t>(u)]) + (k - 1);
+  };
+  const int32_t first = *word(2, 1) + 2;
+  ASSERT_LE(*word(first, 1), 4) << "the first entry is an item of the outer loop";
+  for (const int32_t item : {*word(first, 1), 5}) {
+    SCOPED_TRACE(item);
+    *word(first, 1) = item;
+    const Model fresh;
+    SetUp();
+    const int32_t f = holed_face();
+    const int32_t kind = 171, length = static_cast<int32_t>(record.size()), zero = 0;
+    int32_t address = 0;
+    ASSERT_EQ(ajodes(&f, &kind, &length, record.data(), &zero, &address, &status), 0);
+    int32_t st = 0;
+    yszyui(&st);
+    const int32_t id = m_.id(f), row2 = 0, normals = 0;
+    const double sag = 0.25, step = 0.5;
+    int32_t structure = 0;
+    kov::test::traces().clear();
+    const int32_t r = yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status);
+    bool refused = false;
+    for (const auto& t : kov::test::traces()) refused = refused || t.first == 23 + 1000 * 8;
+    EXPECT_EQ(refused, item == 5) << kov::test::trace_dump();
+    if (item != 5) {
+      EXPECT_EQ(r, 0);
+      const auto rows = kov::test::rows_of(structure);
+      const auto contours = kov::test::table_of<int32_t>(rows[kov::mesh::kContourTable - 1]);
+      EXPECT_EQ(contours[1], 2) << "two loop records";
+    }
+    if (r == 0) yszend(&structure, &st);
     ft::empty_tables();
     yszyuf(&st);
   }

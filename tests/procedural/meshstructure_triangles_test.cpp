@@ -176,3 +176,35 @@ TEST_F(TriangleGroups, ASecondFaceIsNumberedAfterTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The triangle check reads the triangle groups and the tables they point
+// into and reports nothing: whatever the tables hold (here a normal that
+// disagrees with its triangle, a group longer than the words in use), the
+// answer is 0 with a cleared status and every table stays as it was.
+TEST(TriangleCheck, ReadsTheTrianglesAndChangesNothing) {
+  const std::vector<double> points = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const std::vector<double> normals = {0, 0, -1, 1, 0, 0, 0, 0, 0};
+  // Colour flag, three colour words, kind 2 (separate triangles), count,
+  // vertex numbers; then a group whose count runs past the words in use.
+  const std::vector<int32_t> groups = {0, 0, 0, 0, 2, 3, 1, 2, 3, 0, 0, 0, 0, 2, 99};
+  struct Case {
+    const char* what;
+    int32_t words;
+  };
+  for (const Case& c : {Case{"no triangle", 0}, Case{"one group", 9}, Case{"a group past the end", 15}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> p = points, n = normals;
+    std::vector<int32_t> t = groups;
+    const int32_t zero = 0, np = 9, nn = 9;
+    int32_t status = -1;
+    EXPECT_EQ(yszvch(p.data(), &zero, &np, n.data(), &zero, &nn, t.data(), &zero, &c.words, &status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(p, points);
+    EXPECT_EQ(n, normals);
+    EXPECT_EQ(t, groups);
+  }
+}
+
+}  // namespace

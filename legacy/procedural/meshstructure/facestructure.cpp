@@ -150,7 +150,12 @@ KOV_EXTERN_C int32_t yszfs3(const int32_t* face, const int32_t* normal_flag, int
   const int32_t imin = r.half(og, 1), imax = r.half(og, 2), jmin = r.half(og, 3), jmax = r.half(og, 4);
   const int32_t n1 = r.word(og + 1, 1), n2 = r.word(og + 1, 2);
   const int32_t ni = imax - imin + 1, nj = jmax - jmin + 1;
-  if (ni < 1 || nj < 1 || n1 < 2 || n2 < 2 || !r.has(og + 2, (ni + 1) / 2 + (nj + 1) / 2))
+  // The face's patch range lies inside the surface's patches: every patch
+  // evaluated below is then one of the surface record's own.
+  const auto* sh = reinterpret_cast<const unsigned char*>(srec);
+  const int32_t spu = kov::load<int16_t>(sh, 0), spv = kov::load<int16_t>(sh, 2);
+  if (ni < 1 || nj < 1 || n1 < 2 || n2 < 2 || !r.has(og + 2, (ni + 1) / 2 + (nj + 1) / 2) || imin < 1 ||
+      jmin < 1 || imax > spu || jmax > spv)
     return fs3_fail(status, 4777, 11);
   std::vector<int32_t> a0(static_cast<std::size_t>(ni) + 1), a1(static_cast<std::size_t>(nj) + 1);
   for (int32_t k = 0; k < ni; ++k) a0[k] = r.w[2 * (og + 2) + k];
@@ -175,6 +180,10 @@ KOV_EXTERN_C int32_t yszfs3(const int32_t* face, const int32_t* normal_flag, int
   const int32_t c1 = r.word(ov, 2), c2 = r.word(ov + 1, 1), c3 = r.word(ov + 1, 2);
   if (c1 < 0 || c2 < 0 || c3 < 0 || !r.has(ov + 2, 2 * c1 + 2 * c2 + 3 * c3)) return fs3_fail(status, 4777, 11);
   auto record_vertex = [&](int32_t x, Vertex* out) {
+    // A vertex the record puts on a patch outside the face's range is
+    // damaged data, refused rather than evaluated on a patch the surface
+    // record does not hold.
+    auto in_range = [&]() { return out->i >= imin && out->i <= imax && out->j >= jmin && out->j <= jmax; };
     if (x >= 1 && x <= nodes) {
       const int32_t li = (x - 1) % n1 + 1, lj = (x - 1) / n1 + 1;
       out->i = line_of(a0, imin, ni, li, &out->u);
@@ -187,20 +196,20 @@ KOV_EXTERN_C int32_t yszfs3(const int32_t* face, const int32_t* normal_flag, int
       const int32_t at = ov + 2 + 2 * (k - 1);
       out->i = line_of(a0, imin, ni, r.word(at, 1), &out->u);
       out->j = r.word(at, 2), out->v = r.real(at + 1);
-      return true;
+      return in_range();
     }
     k -= c1;
     if (k <= c2) {
       const int32_t at = ov + 2 + 2 * c1 + 2 * (k - 1);
       out->j = line_of(a1, jmin, nj, r.word(at, 1), &out->v);
       out->i = r.word(at, 2), out->u = r.real(at + 1);
-      return true;
+      return in_range();
     }
     k -= c2;
     if (k <= c3) {
       const int32_t at = ov + 2 + 2 * c1 + 2 * c2 + 3 * (k - 1);
       out->i = r.word(at, 1), out->j = r.word(at, 2), out->u = r.real(at + 1), out->v = r.real(at + 2);
-      return true;
+      return in_range();
     }
     return false;
   };
@@ -352,13 +361,17 @@ KOV_EXTERN_C int32_t yszfs3(const int32_t* face, const int32_t* normal_flag, int
     int32_t loop_at = 0, last_loop = 0, nbar = 0;
     for (const ItemEntry& e : items) {
       int32_t loop = 1;
-      while (loop <= static_cast<int32_t>(loop_end.size()) && e.item > loop_end[loop - 1]) ++loop;
+      while (loop_end.size() > 1 && loop <= static_cast<int32_t>(loop_end.size()) && e.item > loop_end[loop - 1])
+        ++loop;
       std::vector<int32_t> list;
       for (int32_t q = 0; q < e.count; ++q) {
         const int32_t b = g + e.first_unit + q;
         if (b < static_cast<int32_t>(bmap.size()) && bmap[b] != 0) list.push_back(bmap[b]);
       }
-      if (list.empty()) continue;
+      // Each item entry becomes a piece of its loop: an item of which no
+      // cell used a bar, or a loop that is neither the current one nor the
+      // next, is inconsistent contour data (23).
+      if (list.empty() || (loop != last_loop && loop != last_loop + 1)) return fs3_fail(status, 23, 8);
       if (loop != last_loop) {
         loop_at = static_cast<int32_t>(contour.size() / 2) + 1;
         contour.insert(contour.end(), 10, 0);
@@ -367,7 +380,7 @@ KOV_EXTERN_C int32_t yszfs3(const int32_t* face, const int32_t* normal_flag, int
         last_loop = loop;
       }
       int32_t edge = e.item >= 1 && e.item <= total ? elements[e.item - 1] : 0, tj = 0, gs = 0;
-      giurec(&edge, &tj, &gs);
+      if (giurec(&edge, &tj, &gs) != 0) return fs3_fail(status, gs != 0 ? gs : 27, 8);
       const int32_t nb = static_cast<int32_t>(list.size()), lngt = 5 + (nb + 2) / 2;
       const std::size_t piece = contour.size();
       contour.insert(contour.end(), 10, 0);

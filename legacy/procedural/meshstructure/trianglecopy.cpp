@@ -3,6 +3,7 @@
 // is triangulated as a planar polygon with holes; every new diagonal is a
 // new bar of attribute 2.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "kov/outofmemory.h"
@@ -61,6 +62,58 @@ struct Copy {
     return true;
   }
 };
+
+// The triangulation of a planar polygon description (the work table at
+// `index` of data, `handle` and `capacity` its descriptor, `in_use` units in
+// use): every contour set of every polygon record that is not already one
+// loop of three bars is handed to the tessellation's planar triangulation,
+// and each refusal rotates the set's first loop by one bar (its first bar
+// to the end) for another try, n tries at most for a first loop of n bars;
+// the last refusal's status is answered.
+int32_t yszptr(int32_t* index, int32_t* handle, int32_t* capacity, int32_t in_use, int32_t* count, int32_t* status) {
+  const char* name = "YSZPTR; ";
+  *status = 0;
+  auto block = [&]() { return reinterpret_cast<unsigned char*>(kov::legacy_elem(data, *index)); };
+  // The (polygon record, contour set) pairs, the last one taken first.
+  std::vector<std::array<int32_t, 2>> pairs;
+  {
+    pb::Block b(block());
+    const int32_t records = b.ns();
+    int32_t p = 3 * b.nv() + 6;
+    for (int32_t k = 1; k <= records; ++k) {
+      const int32_t sets = b.sv_faces(p);
+      int32_t s = p + 2;
+      for (int32_t m = 1; m <= sets; ++m) {
+        if (!(b.fa_domains(s) == 1 && b.word(s, 17) == 3)) pairs.push_back({p, s});
+        s += std::max(b.fa_length(s), 1);
+      }
+      p += std::max(b.sv_length(p), 1);
+    }
+  }
+  while (!pairs.empty()) {
+    int32_t sv = pairs.back()[0], fu = pairs.back()[1];
+    pairs.pop_back();
+    const int32_t n = pb::Block(block()).word(fu, 17);
+    if (n < 1) {
+      *status = 4777;
+      return short_trace(status, 4, name);
+    }
+    for (int32_t tries = 0; tries < n; ++tries) {
+      if (tries > 0) {
+        unsigned char* f = block() + pb::unit_byte(fu);
+        const int16_t first = kov::load<int16_t>(f, 2u * 17);
+        for (int32_t k = 1; k < n; ++k) kov::store<int16_t>(f, 2u * (16 + k), kov::load<int16_t>(f, 2u * (17 + k)));
+        kov::store<int16_t>(f, 2u * (16 + n), first);
+      }
+      int32_t last = in_use;
+      *status = 0;
+      scatr0(data, data, index, handle, capacity, &fu, &sv, &last, count, status);
+      if (*status == 0) break;
+    }
+    if (*status != 0) return short_trace(status, 4, name);
+  }
+  return 0;
+}
 
 // A cell of more than four bars, or of several domains, triangulated as a
 // planar polygon with holes (the tessellation's planar triangulation).
@@ -141,24 +194,9 @@ int32_t yszbmi(int32_t head, const std::vector<std::vector<int32_t>>& domains, c
       return short_trace(status, 5, name);
     for (int c = 0; c < 3; ++c) b.set_r8(pb::unit_byte(face) + 8u + 8u * c, normal[c]);
   }
-  // The triangulation, retried from each bar of the first loop in turn.
-  const int32_t n = static_cast<int32_t>(domains[0].size());
+  // The triangulation.
   int32_t in_use = Lb + (3 * T + 3) / 4, count = 0;
-  bool done = false;
-  for (int32_t tries = 0; tries < n && !done; ++tries) {
-    if (tries > 0) {
-      unsigned char* f = block() + pb::unit_byte(face);
-      const int16_t first = kov::load<int16_t>(f, 2u * 17);
-      for (int32_t k = 1; k < n; ++k)
-        kov::store<int16_t>(f, 2u * (16 + k), kov::load<int16_t>(f, 2u * (17 + k)));
-      kov::store<int16_t>(f, 2u * (16 + n), first);
-    }
-    int32_t fu = face, last = in_use;
-    *status = 0;
-    scatr0(data, data, &index, &handle, &capacity, &fu, &sv, &last, &count, status);
-    done = *status == 0;
-  }
-  if (!done) return short_trace(status, 4, name);
+  if (yszptr(&index, &handle, &capacity, in_use, &count, status) != 0) return short_trace(status, 4, name);
   pb::Block after(block());
   const int32_t B = after.nb(), nt = after.sv_faces(sv);
   const int32_t ibar = after.ibar();
@@ -342,6 +380,8 @@ int32_t yszetr(const int32_t* source, int32_t* copy, int32_t* status) try {
     *copy = 0;
     return 1;
   };
+  // The reading of the source's header and of the copy's header are told
+  // with 4771, every other failure with 4775.
   Table s, c;
   if (!s.open(*source, status)) return icod(status, 4771, 1, name);
   if (yutinis(&s.length, &s.capacity, copy, status) != 0) return icod(status, 4775, 2, name);
@@ -370,7 +410,7 @@ int32_t yszetr(const int32_t* source, int32_t* copy, int32_t* status) try {
   };
   for (int r = kVertexTable; r <= kCellTable; ++r)
     if (const int32_t step = duplicate(r, r == kBlockTable || r == kSubBlockTable, r != kCellTable))
-      return fail(step == 7 ? 4771 : 4775, step);
+      return fail(4775, step);
   if (row(s, kNinthSize) > 0 && row(s, kNinthTable) != 0) {
     if (const int32_t step = duplicate(kNinthTable, false, true)) return fail(4775, step);
     set_row(c, kNinthSize, row(s, kNinthSize));
@@ -378,7 +418,7 @@ int32_t yszetr(const int32_t* source, int32_t* copy, int32_t* status) try {
   Table scells, sverts, bars, blocks, subs, cells;
   if (!scells.open(row(s, kCellTable), status) || !sverts.open(row(s, kVertexTable), status) ||
       !bars.open(row(c, kBarTable), status))
-    return fail(4771, 11);
+    return fail(4775, 11);
   const int32_t V = row(s, kVertices);
   const int32_t bar_need = (row(s, kBarsNumbered) - row(s, kBars)) + 3 * V - 6;
   if (bars.capacity < bar_need) {
