@@ -480,9 +480,9 @@ KOV_API int32_t crrenv(const int32_t* n, int32_t* a1, int32_t* a2, int32_t* a3, 
                        double* t3, const int32_t* m, int32_t* g1, double* g2, double* g3, const int32_t* a,
                        int32_t* junctions);
 // OUT := window W of curve C re-cut to start where point P projects on it
-// (W when P does not project before its end); a closed window runs once
-// around from there, or is the whole curve when P lies at its seam.
-// Result 0.
+// (W when P does not project before its end), the way W runs (with or
+// against the curve's parameter); a closed window runs once around from
+// there, or is the whole curve when P lies at its seam. Result 0.
 KOV_API int32_t parmon(const double* p, const double* c, const double* w, double* out);
 
 // ------------------------------------------------- tangent-law segment blends
