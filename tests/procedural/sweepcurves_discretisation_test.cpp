@@ -448,6 +448,24 @@ TEST_F(Discretisation, DivisionPointsSplitEveryGuide) {
   EXPECT_LT(gap(c.at(0, 0, 1.0), V3{4, 0, 0}), 1e-12);
   EXPECT_LT(gap(c.at(0, 1, 1.0), V3{8, 0, 2}), 1e-6);
   expect_follows(c, guides, 1e-6);
+
+  // The same guides laid one after another (the second entry) give the same record.
+  const auto g1 = kov::fx::curve_record({segment({0, 0, 0}, {4, 0, 0}), segment({4, 0, 0}, {10, 0, 0})});
+  auto g2 = kov::fx::curve_record({segment({0, 0, 2}, {20, 0, 2})});
+  g2.resize(g1.size(), 0.0);
+  std::vector<double> base = g1, ranges = kov::fx::range_record(1, 0.0, 2, 1.0);
+  base.insert(base.end(), g2.begin(), g2.end());
+  const auto w2 = kov::fx::range_record(1, 0.0, 1, 1.0);
+  ranges.insert(ranges.end(), w2.begin(), w2.end());
+  const int32_t length = static_cast<int32_t>(g1.size());
+  Result s;
+  s.nc = 4;
+  pakok1(base.data(), &length, ranges.data(), &ng, &dim, &s.nc, &tol2, &four, &two, options, &sign, &k, &s.k,
+         s.list.data(), &mode, s.report.data(), &s.index, &s.handle, &s.status);
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(s.k, 1);
+  EXPECT_EQ(s.list[0], 2);
+  EXPECT_EQ(take_common(s.index, s.handle, 2).words, c.words);
 }
 
 TEST_F(Discretisation, StationsCutThePieces) {
