@@ -340,7 +340,8 @@ void* arena_realloc(void* p, std::size_t bytes) {
     expose(b, bytes);
     return p;
   }
-  if (is_free(n) && have + size_of(n) >= want) {
+  // Above the top lies no block: at the arena's end not even memory.
+  if (n < arena_top_offset && is_free(n) && have + size_of(n) >= want) {
     remove(n);
     set_size(b, have + size_of(n), false);
     fix_next_prev_size(b);

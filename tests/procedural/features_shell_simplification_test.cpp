@@ -37,6 +37,7 @@
 #include "kovtopology.h"
 #include "kovtopology_draft.h"
 #include "kovtopology_shell.h"
+#include "shell_request.h"
 #include "toposcript.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
@@ -281,6 +282,145 @@ TEST_F(ShellSimplification, OnlyMarkedFacesOnOneSupportMergeWhenFlagOneIsSet) {
   ASSERT_EQ(simplify(c, &status), 0);
   EXPECT_EQ((std::vector<int32_t>{c[0], c[1], c[2]}), (std::vector<int32_t>{2, 1, 0}));
   EXPECT_EQ(feat::count_of(blk::kEdge), edges);
+}
+
+// The shell marks every face for its default simplification, but not two
+// faces on one support that its request treats otherwise: the halves of
+// the side given two walls, or one of them removed, stay apart (the
+// simplification would make one face of them, and the first one's wall
+// would be the other's); the halves given one wall are merged as before.
+TEST_F(ShellSimplification, HalvesOfTheSideThatTheRequestTreatsOtherwiseAreNotMerged) {
+  struct Case {
+    const char* what;
+    double other;  // the second half's wall (0.0 with `removed`)
+    bool removed, merged;
+  };
+  for (const Case& c : {Case{"one wall", -0.1, false, true}, Case{"two walls", -0.2, false, false},
+                        Case{"one half removed", 0.0, true, false}}) {
+    SCOPED_TRACE(c.what);
+    const int32_t block = generated_block();
+    const std::vector<int32_t> faces = faces_of(block);
+    ASSERT_TRUE(on_side(faces[2]) && on_side(faces[3]));
+    // The marks and the counts the simplification finds, when it is asked.
+    std::vector<int16_t> marks;
+    int32_t faces_before = 0;
+    kov::topo::journal_observer() = [&](const std::string& routine) {
+      if (routine != "istsim") return;
+      faces_before = feat::count_of(blk::kFace);
+      for (int32_t f = 1; f <= faces_before; ++f) marks.push_back(feat::get<int16_t>(blk::kFace, f, feat::face_at::kMark));
+    };
+    std::vector<int32_t> removed, first{m.id(faces[0]), m.id(faces[1]), m.id(faces[2])}, second;
+    (c.removed ? removed : second).push_back(m.id(faces[3]));
+    std::vector<kov::test::ShellRequest::Group> groups{{3, -0.1, 0.0, first}};
+    if (!second.empty()) groups.push_back({3, c.other, 0.0, second});
+    const kov::test::ShellRequest request(0, removed, groups);
+    kov::topo::journal_counts() = {};
+    const int32_t id = m.id(block), commit = 0, edge_option = 0, pass = -1;
+    int32_t tables[15] = {}, result[5] = {0, 0, 0, 0, 2}, status = -1;
+    yshell(request.w.data(), &id, &commit, &edge_option, &pass, tables, data, result, &status);
+    kov::topo::journal_observer() = nullptr;
+    if (result[0] != 0) detes(&result[0]);
+    ASSERT_EQ(faces_before, 4);
+    // The loaded faces in the block's order: the caps, then the halves.
+    EXPECT_EQ(marks, (std::vector<int16_t>{1, 1, int16_t(c.merged ? 1 : 0), int16_t(c.merged ? 1 : 0)}))
+        << "status " << status << kov::test::trace_dump();
+    EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+  }
+}
+
+// The work curves of the side's edges answer isglcz with the address of
+// their record (as adres1 gives it), then their surface: the vertex
+// solution search reads the spans of two consecutive edges from that
+// record. From its start vertex to its end vertex one generator of a half
+// side runs up the axis and the other down, and one half circle runs round
+// the axis one way and the other the other way; the half side runs one of
+// each pair against that way (its sense -1). On a copy of the cylinder
+// whose half side is made to run from one edge of a pair straight into the
+// other (its loop skips the edge between them, in the solid and in the
+// copy alike) and whose second edge's sense is made +1, the two run in
+// opposite senses along their parameter (u along the axis for the
+// generators, curve code 2; v round it over two patches for the half
+// circles, code 1) and the face turns back there: one candidate, at the
+// maximum side of the box in that parameter, where the first edge, read
+// along its range, ends.
+TEST_F(ShellSimplification, TwoEdgesRunningBackAlongTheSidesParametersAreAVertexSolutionCandidate) {
+  for (const int32_t code : {2, 1}) {
+    SCOPED_TRACE(code == 2 ? "generators" : "half circles");
+    const int32_t block = generated_block();
+    ASSERT_NO_FATAL_FAILURE(load(block));
+    // The first half side and its pair of edges: its generators (lines) or
+    // its half circles.
+    int32_t e1 = 0, e2 = 0, face = 0;
+    for (int32_t f = 1; f <= feat::count_of(blk::kFace) && face == 0; ++f) {
+      const int32_t element = kov::cdb::number_of(feat::get(blk::kFace, f, feat::face_at::kId));
+      if (!on_side(element)) continue;
+      face = f;
+      for (int32_t e : edges_of(f)) {
+        const int32_t curve = kov::cdb::number_of(feat::get(blk::kEdge, e, feat::edge_at::kCurve));
+        if ((kov::cdb::find(curve)->type == 2) == (code == 2)) (e1 == 0 ? e1 : e2) = e;
+      }
+    }
+    ASSERT_NE(face, 0);
+    ASSERT_NE(e2, 0);
+    const int32_t support = kov::cdb::find(kov::cdb::number_of(feat::get(blk::kFace, face, feat::face_at::kId)))->support;
+    {
+      const int32_t curve = feat::get(blk::kEdge, e1, feat::edge_at::kCurve), element = kov::cdb::number_of(curve);
+      const int32_t m1 = -1, m2 = -2, two = 2;
+      int32_t words[2] = {}, st = -1, address = 0, length = 0;
+      double range[2] = {};
+      ASSERT_EQ(isglcz(&curve, &m1, &m2, words, range, &st), 0);
+      ASSERT_EQ(adres1(&element, &two, &address, &length), 0);
+      EXPECT_EQ(words[0], address);
+      EXPECT_EQ(words[1], m.id(support));
+      EXPECT_EQ(range[1] - range[0], code == 2 ? 1.0 : 2.0) << "over one arc, or two";
+    }
+    // One layer copied (every face moved by 0.1).
+    const int32_t F = feat::count_of(blk::kFace), E0 = feat::count_of(blk::kEdge);
+    std::vector<int32_t> per_face;
+    for (int32_t f = 1; f <= F; ++f) per_face.insert(per_face.end(), {1, 0, f});
+    const int32_t layers = 1, sides[1] = {1}, none = 0;
+    const double thickness[1] = {0.1};
+    int32_t status = -1;
+    ASSERT_EQ(shltop(&layers, sides, &none, &none, thickness, &F, per_face.data(), &status), 0) << status;
+    for (int32_t layer : {0, 1}) {
+      const int32_t a = e1 + layer * E0, b = e2 + layer * E0, f = face + layer * F;
+      feat::put(blk::kEdge, a, feat::edge_at::kNext, b);
+      feat::put(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge, a);
+    }
+    for (int32_t e : {e1, e2})
+      if (feat::get<int16_t>(blk::kEdge, e, feat::edge_at::kSense) < 0) feat::put<int16_t>(blk::kEdge, e, feat::edge_at::kSense, 1);
+    // The copy's edges of no class, the pair with its curve code; the
+    // face's group offset.
+    const int32_t ne = feat::count_of(blk::kEdge);
+    std::vector<int32_t> classes(3 * static_cast<std::size_t>(ne - E0), 0);
+    classes[3 * (e1 - 1) + 1] = classes[3 * (e2 - 1) + 1] = code;
+    std::vector<int32_t> groups{1, 0, 0, 7, 0};
+    int32_t candidates[5] = {0, 0, 0, 0, 2};
+    const int32_t copy = face + F, g = 1;
+    ASSERT_EQ(shlsdf(&copy, &thickness[0], classes.data(), &g, groups.data(), data, candidates, &status), 0);
+    EXPECT_EQ(status, 0) << kov::test::trace_dump();
+    ASSERT_EQ(candidates[3], 5) << "one candidate";
+    std::vector<int32_t> words;
+    for (int32_t k = 1; k <= 5; ++k) words.push_back(feat::int_at(data, candidates, k));
+    EXPECT_EQ(words, (std::vector<int32_t>{1, e1 + E0, -(e2 + E0), 5 - code, 0}));
+    EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
+    // A work curve whose record gives no surface coordinates (the host names
+    // no record) is refused rather than read as a span of 0.
+    candidates[3] = 0;
+    const int32_t plain = m.id(m.line({0, 0, 0}, {0, 0, 1}, 0.0, 1.0));
+    feat::put(blk::kEdge, e1, feat::edge_at::kCurve, plain);
+    kov::topo::script("isglcz", {0, 0, {0, m.id(support)}, {0.0, 1.0}});
+    kov::topo::script("isgrex", {0, 0, {1}, {0.0}});
+    kov::test::traces().clear();
+    EXPECT_EQ(shlsdf(&copy, &thickness[0], classes.data(), &g, groups.data(), data, candidates, &status), 0);
+    EXPECT_EQ(status, 161);
+    EXPECT_TRUE(kov::test::traced(6 + 161000, "SHLSDF; ")) << kov::test::trace_dump();
+    EXPECT_EQ(candidates[3], 0);
+    if (candidates[0] != 0) detes(&candidates[0]);
+    kov::topo::clear_script();
+    EXPECT_EQ(istdel(), 0);
+    open = false;
+  }
 }
 
 // Every edge the generation made on the side carries its curve in the

@@ -902,7 +902,7 @@ TEST_F(ShellFourEdges, PairsContinuingInTangentTakeTheirMeetingsWithTheMeanPlane
   script_tangents({1, 0, 0});
   std::array<int32_t, 4> made{};
   for (int i = 0; i < 4; ++i) {
-    kov::topo::script("isglcz", {0, 0, {m.id(cube.surfaces[0]), 1}, {0.0, 1.0}});
+    kov::topo::script("isglcz", {0, 0, {1, m.id(cube.surfaces[0])}, {0.0, 1.0}});
     // Two meetings: the far one first.
     kov::topo::script("wxplar", {0, 0, {2}, {0.2, 9, 9, 9, 0.5, 1, 0, 0}});
     made[i] = m.id(m.point({1, 0, 0}));
@@ -941,7 +941,7 @@ TEST_F(ShellFourEdges, AVertexIsLeftWithoutPointWhenItsEdgesDoNotContinueOrTheir
     const int n = c.edges_met + (c.meetings >= 0 && c.edges_met < 4 ? 1 : 0);
     for (int i = 0; i < n && std::string(c.trace) != "DISCONTINUITE EN TANGENCE;"; ++i) {
       const bool failing = i == c.edges_met;
-      kov::topo::script("isglcz", {0, 0, {m.id(cube.surfaces[0]), 1}, {0.0, 1.0}});
+      kov::topo::script("isglcz", {0, 0, {1, m.id(cube.surfaces[0])}, {0.0, 1.0}});
       kov::topo::script("wxplar", {0, 0, {failing ? c.meetings : 1}, {0.5, 1, 0, 0, 0.5, 1, 0, 0}});
       if (failing && c.meetings == 0) break;
       kov::topo::script("isgwre", {0, 0, {m.id(m.point({1, 0, 0})), 0}, {}});
@@ -959,7 +959,7 @@ TEST_F(ShellFourEdges, AVertexIsLeftWithoutPointWhenItsEdgesDoNotContinueOrTheir
 
 TEST_F(ShellFourEdges, MoreThanTenMeetingsOrABrokenPairStopTheVertex) {
   script_tangents({1, 0, 0});
-  kov::topo::script("isglcz", {0, 0, {m.id(cube.surfaces[0]), 1}, {0.0, 1.0}});
+  kov::topo::script("isglcz", {0, 0, {1, m.id(cube.surfaces[0])}, {0.0, 1.0}});
   kov::topo::script("wxplar", {0, 0, {11}, std::vector<double>(40, 0.5)});
   int32_t status = 0;
   const int32_t B0 = 24;

@@ -429,6 +429,10 @@ TEST_F(Prism, PyramidsOfLinesAndCircles) {
     std::vector<int32_t> faces(static_cast<std::size_t>(count));
     lectp1(&volume, &count, faces.data());
     EXPECT_EQ(loops_of(faces[0]), c.base_loops) << c.what;
+    // The base lies on a plane of the model on z = 0.
+    int32_t support = 0, kind = 0;
+    ASSERT_EQ(recfon(&faces[0], &support, &kind), 0) << c.what;
+    EXPECT_TRUE(support == ground || support == below) << c.what;
   }
   // A node of another kind, and an open base: nothing is left.
   const int32_t prism = node(polygon({{0, 0}, {1, 0}, {1, 1}}), {3});

@@ -2199,7 +2199,7 @@ TEST(SweepRebuild, TheRoadStopsAtTheSweepGenerationsStepsWithTheirStatusAndLeave
     EXPECT_EQ(status, code) << c.what;
     EXPECT_TRUE(kov::test::traced(1000 * c.step + code, "TRAVLO ;")) << c.what;
     EXPECT_TRUE(c.step == 24 ? kov::test::traced(3 + 100 * 27, "INVERSION SPINE ")
-                             : kov::test::traced(1 + 100 * 14, "YTSWD1  "))
+                             : kov::test::traced(1 + 100 * 14, "YTSWD1"))
         << c.what;
     EXPECT_EQ(result, working) << c.what;
     // The decoded copies of the profile's lines are erased; the model

@@ -415,20 +415,21 @@ int32_t istdep(const int32_t* mode, const int32_t* a, void* b, const int32_t*, i
   return 0;
 }
 
-int32_t toifjs(const int32_t* face, const void* records, const int32_t* count, int32_t*, int32_t* support,
+int32_t toifjs(const int32_t* face, const void* records, const int32_t* count, int32_t* work, int32_t* support,
                int32_t* number, int32_t* status) {
   *status = 0;
   for (int32_t k = 1; k <= *count; ++k)
     if (word_of(records, k, 2) == *face && word_of(records, k, 14) == current_journal()) {
-      *support = word_of(records, k, 12), *number = k;
+      // The work word names the face's record for todeos.
+      *support = word_of(records, k, 12), *number = k, *work = k;
       return 0;
     }
   return kov::fail(status, kNoElement, 1, "TOIFJS  ");
 }
 
-int32_t todeos(const int32_t* a, const int32_t* b, int32_t*, int32_t* status) {
+int32_t todeos(const int32_t* a, const int32_t* b, int32_t* work, int32_t* status) {
   *status = 0;
-  log_call("todeos", {*a, *b});
+  log_call("todeos", {*a, *b, *work});
   return 0;
 }
 int32_t istde2(const int32_t* journal, int32_t* status) {

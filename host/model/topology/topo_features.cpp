@@ -568,8 +568,9 @@ int32_t isfrlxt(const int32_t*, int32_t* marks, int32_t* status) {
 int32_t isglcz(const int32_t* curve, const int32_t* start, const int32_t* end, int32_t* words, double* parameters,
                int32_t* status) {
   fillet_calls()["isglcz"].push_back({*curve, *start, *end});
-  // A curve element in the parameters of an exact cylinder or cone: its
-  // surface, the `data` index of its record, its start and end.
+  // A curve element in the parameters of an exact cylinder or cone: the
+  // address of its record (as adres1 gives it), its surface, its start and
+  // end.
   if (revolved_curve_words(*curve, words, parameters)) {
     *status = 0;
     return 0;

@@ -190,8 +190,9 @@ bool revolved_extend(int32_t support_id, const int32_t on[4], const double amoun
 bool revolved_across(int32_t edge_id, double own, double other, const void* box, double* amounts);
 // Work curves in the parameters of an exact cylinder or cone: whether a
 // work table of reals holds a curve in a surface's parameters (its arcs
-// with their patch pairs); the surface and the `data` index of the record
-// of such a curve element, and its start and end (arc - 1 + fraction);
+// with their patch pairs); the address of the record of such a curve
+// element (as adres1 gives it) and its surface, and its start and end (arc
+// - 1 + fraction);
 // a new curve element on the surface from such a table (the table taken
 // over and freed).
 bool parameter_curve_table(const int32_t* table);

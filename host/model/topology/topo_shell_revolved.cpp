@@ -391,8 +391,8 @@ bool revolved_curve_words(int32_t curve_id, int32_t words[2], double ends[2]) {
   if (adres1(&n, &two, &address, &length) != 0 || adres1(&n, &three, &range, &rlength) != 0 || rlength < 3) return false;
   if (parameter_arcs(kov::shw::record(address), length) == 0) return false;
   const auto r = kov::load<kov::curves::ArcRange>(kov::shw::record(range), 0);
-  words[0] = id_of(s);
-  words[1] = kov::shw::records_offset() + address;
+  words[0] = address;
+  words[1] = id_of(s);
   ends[0] = r.a - 1 + r.t0;
   ends[1] = r.b - 1 + r.t1;
   return true;
@@ -640,8 +640,8 @@ bool revolved_curve_spans_axis(int32_t curve_id) {
   double ends[2] = {};
   if (!revolved_curve_words(curve_id, words, ends)) return false;
   Side k;
-  if (!k.read(number_of_id(words[0]))) return false;
-  const double* rec = kov::legacy_elem(data, words[1]);
+  if (!k.read(number_of_id(words[1]))) return false;
+  const double* rec = kov::shw::record(words[0]);
   const int32_t n = number_of_id(curve_id), three = 3;
   int32_t range = 0, rlength = 0;
   if (adres1(&n, &three, &range, &rlength) != 0 || rlength < 3) return false;

@@ -454,8 +454,9 @@ KOV_TOPO_API int32_t isgwtg(const int32_t* surfaces, const double* domains, cons
                             int32_t* flag, int32_t* status);
 // The edge-face computation's calls. isfrlxt: the two end marks of an edge
 // record (1: marked). isglcz (curve, start and end words, two words out,
-// two parameters out): the cap pair or the curve's words, then the
-// parameters of its ends. codsph: two reals
+// two parameters out): the cap pair or the curve's words (the address of
+// its record as adres1 gives it, then its surface), then the parameters
+// of its ends. codsph: two reals
 // (0 when unscripted; it has no status). isgwbef: candidate fillet
 // surfaces between two members: integers n, n surface identifiers, n flags
 // and kEdgeFaceWords words a candidate (for each member its two words and
@@ -563,11 +564,12 @@ KOV_TOPO_API int32_t istfp2(const int32_t* record, const int32_t* journal, int32
                             int32_t* last, int32_t* status);
 // type := the law type of a law record (its word 1).
 KOV_TOPO_API int32_t isgtou(const int32_t* law, int32_t* type, int32_t* status);
-// The length of a curve element (topo_features_lengths.cpp): a line's from
-// its end points, a circle's from its radius and angles, another conic's
-// along 1024 chords, a polynomial curve's by its arc length; 27 no element,
-// 186 a curve that cannot be measured, 3999 (traced) another kind.
-KOV_TOPO_API int32_t ysismp(const int32_t* element, double* length, int32_t* status);
+// The length of a curve (topo_features_lengths.cpp), named by its
+// identifier or its element number: a line's from its end points, a
+// circle's from its radius and angles, another conic's along 1024 chords,
+// a polynomial curve's by its arc length; 27 no element, 186 a curve that
+// cannot be measured, 3999 (traced) another kind.
+KOV_TOPO_API int32_t ysismp(const int32_t* curve, double* length, int32_t* status);
 
 // ------------------------------------------------ fillet corners (topo_features_corners.cpp)
 // The description of a face: records of kDescriptionReals reals (two
