@@ -283,6 +283,29 @@ TEST_F(GuideMeetings, GuidesAreOrderedAlongTheSectionInEveryArray) {
   EXPECT_EQ(meet(h, 2, section, spine_keys), 248);
 }
 
+TEST_F(GuideMeetings, OnAClosedSectionAGuideBetweenTheOthersIsOrderedNotPlacedAtTheSeam) {
+  // A closed square section in the plane x = 4, run from (y, z) = (-1, -1)
+  // through (1, -1), (1, 1) and (-1, 1); guides along x meet its sides at
+  // keys 1.5, 3.5 and 2.5. The third lies between the first two: it is put
+  // in order between them, with no seam to cross.
+  const auto side = [](V3 a, V3 b) { return Arc{{a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}, {a[2], b[2] - a[2]}}; };
+  const auto section = curve({side({4, -1, -1}, {4, 1, -1}), side({4, 1, -1}, {4, 1, 1}), side({4, 1, 1}, {4, -1, 1}),
+                              side({4, -1, 1}, {4, -1, -1})});
+  const double spine_keys[2] = {1.4, 1.6};
+  const std::pair<int32_t, int32_t> gs[3] = {line({0, 0, -1}, {10, 0, -1}), line({0, 0, 1}, {10, 0, 1}),
+                                             line({0, 1, 0}, {10, 1, 0})};
+  Meetings g;
+  for (int j = 0; j < 3; ++j) g.curves[j] = gs[j].first, g.windows[j] = gs[j].second;
+  ASSERT_EQ(meet(g, 1, section, spine_keys), 0);
+  EXPECT_EQ(g.section_closed & 1, 1);
+  EXPECT_EQ(g.curves[0], gs[0].first);
+  EXPECT_EQ(g.curves[1], gs[2].first);
+  EXPECT_EQ(g.curves[2], gs[1].first);
+  EXPECT_NEAR(g.keys[0], 1.5, 1e-6);
+  EXPECT_NEAR(g.keys[1], 2.5, 1e-6);
+  EXPECT_NEAR(g.keys[2], 3.5, 1e-6);
+}
+
 TEST_F(GuideMeetings, AGuideGivenAsAPointElementIsMetWhereItLiesOnTheSection) {
   // Guides y = 1 and y = -1 with a point element between them, against a
   // section from y = 1 to y = -1 at x = 4 that bows up to z = 0.5.
