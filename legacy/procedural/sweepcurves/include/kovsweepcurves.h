@@ -62,6 +62,20 @@ KOV_API int32_t limx22(double* base, int32_t* ranges, int32_t* curves, int32_t* 
                        int32_t* ncurves, int32_t* laws, int32_t* nlaws, double* span, int32_t* start_arcs,
                        int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
                        int32_t* status);
+// Its three steps, on the limits' working state: the set-up (the spine's
+// and every curve's range, ends and closure), the events of every open
+// curve and the spine range they choose (the side flags out), and the
+// results (the arguments of limx22). Status 245 as there. Result 0.
+KOV_API int32_t limx23(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
+                       int32_t* ncurves, int32_t* laws, int32_t* nlaws, int8_t* closed, int32_t* status);
+KOV_API int32_t limx24(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
+                       int32_t* ncurves, int32_t* laws, int32_t* nlaws, double* span, int32_t* start_arcs,
+                       int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
+                       int32_t* status);
+KOV_API int32_t limx25(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
+                       int32_t* ncurves, int32_t* laws, int32_t* nlaws, double* span, int32_t* start_arcs,
+                       int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
+                       int32_t* status);
 // The sweep of a window of the spine (22 arguments: data, spine range,
 // spine, entry curves, guide ranges, NG, laws, NL, entry arcs, arc
 // addresses and parameters (window at N + 1, N + 2), direction flags,
