@@ -244,7 +244,7 @@ TEST_F(Interpolation, BandMatrixAddsEachIntervalsStiffness) {
   EXPECT_DOUBLE_EQ(a[6 * 3], 240 / std::pow(h, 5) + 240.0);  // f1 of both intervals
   EXPECT_DOUBLE_EQ(a[6 * 4 + 1], -12 / (h * h) + 12.0);
   EXPECT_DOUBLE_EQ(a[6 * 5], 3 / h + 3.0);
-  EXPECT_DOUBLE_EQ(a[6 * 6 + 3], 0.0);             // past the last point: cleared
+  EXPECT_DOUBLE_EQ(a[6 * 6 + 3], 0.0);             // the last point couples with no later one: cleared
   EXPECT_DOUBLE_EQ(a[6 * 8], 3.0);
 }
 
