@@ -187,6 +187,37 @@ TEST_F(Verification, OpenAndClosedSectionsDoNotMix) {
   EXPECT_EQ(check(2, square(4.0)), 170);
 }
 
+TEST_F(Verification, EverySectionHasTheKinksOfTheFirst) {
+  // Open sections between the guides at x = c: a roof of two straight
+  // arcs (one kink) and a trapezium of three (two kinks). A kinked section
+  // is a warning (180); a later one with another count of kinks is refused
+  // (179) unless the counts may differ, when the larger is kept.
+  auto roof = [&](double c) {
+    return curve({Arc{{c, 0}, {1, -1}, {0, 1}}, Arc{{c, 0}, {0, -1}, {1, -1}}});
+  };
+  auto trapezium = [&](double c) {
+    return curve({Arc{{c, 0}, {1, -0.5}, {0, 1}}, Arc{{c, 0}, {0.5, -1}, {1, 0}}, Arc{{c, 0}, {-0.5, -0.5}, {1, -1}}});
+  };
+  struct Case {
+    int32_t strict, second;
+    int32_t kinks;
+  };
+  for (const Case& c : {Case{0, 179, 1}, Case{1, 180, 2}}) {
+    SCOPED_TRACE(c.strict);
+    s.strict = c.strict;
+    ASSERT_EQ(check(1, roof(2.0)), 180);
+    EXPECT_EQ(s.kinks, 1);
+    EXPECT_EQ(check(2, roof(3.0)), 180);
+    EXPECT_EQ(check(3, trapezium(4.0)), c.second);
+    EXPECT_EQ(s.kinks, c.kinks);
+  }
+  // Skipping the first-section set-up and the warnings: no 180.
+  s.strict = 0;
+  ASSERT_EQ(check(1, roof(2.0)), 180);
+  s.skip = -1;
+  EXPECT_EQ(check(2, roof(3.0)), 0);
+}
+
 TEST_F(Verification, GuidesGivenAsPointsAreMetAtTheSectionEnds) {
   // Point guides are one-arc records of one coefficient: each is its own
   // foot, without a tangent.
