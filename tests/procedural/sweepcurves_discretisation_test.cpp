@@ -403,6 +403,29 @@ TEST_F(Discretisation, GuidesThatAreAllPointsGiveNoRecord) {
   EXPECT_EQ(handle, 0);
 }
 
+TEST_F(Discretisation, TheFirstSampleAdvancesByTheFirstStepEvenBelowTheRecomputeLimit) {
+  // Guides of length 1 in two straight arcs of 500 samples each: the first
+  // step is 1 / 1000 of the length, below 10 x tolerance 2 / length (0.01),
+  // the smallest step a recomputed sample is given. The first sample stands
+  // at that step, so the first common arc ends 0.001 along each guide.
+  add(with_samples(kov::fx::curve_record({segment({0, 0, 0}, {0.4, 0, 0}), segment({0.4, 0, 0}, {1, 0, 0})}), 50));
+  add(with_samples(kov::fx::curve_record({segment({0, 0, 1}, {0.5, 0, 1}), segment({0.5, 0, 1}, {1, 0, 1})}), 50));
+  const int32_t ng = 2, dim = 3, four = 4, two = 2, mode = 1;
+  double tol2 = 1e-6;
+  int8_t flag = 0;
+  Result r;
+  int32_t nc = 4;
+  pacoco(data, curves.data(), windows.data(), &ng, &dim, &nc, &tol2, &four, &two, &flag, &mode, r.report.data(),
+         &r.index, &r.handle, &r.status);
+  ASSERT_EQ(r.status, 0);
+  const CommonRecord c = take_common(r.index, r.handle, 2);
+  EXPECT_LT(gap(c.at(0, 0, 1.0), V3{0.001, 0, 0}), 1e-9);
+  EXPECT_LT(gap(c.at(0, 1, 1.0), V3{0.001, 0, 1}), 1e-9);
+  // The last common arc still ends at the guides' ends.
+  EXPECT_LT(gap(c.at(c.na - 1, 0, 1.0), V3{1, 0, 0}), 1e-9);
+  EXPECT_LT(gap(c.at(c.na - 1, 1, 1.0), V3{1, 0, 1}), 1e-9);
+}
+
 TEST_F(Discretisation, DivisionPointsSplitEveryGuide) {
   // Guide 1 is divided at its junction (4 of 10); guide 2 has none and
   // takes the same relative position from it.
@@ -425,6 +448,24 @@ TEST_F(Discretisation, DivisionPointsSplitEveryGuide) {
   EXPECT_LT(gap(c.at(0, 0, 1.0), V3{4, 0, 0}), 1e-12);
   EXPECT_LT(gap(c.at(0, 1, 1.0), V3{8, 0, 2}), 1e-6);
   expect_follows(c, guides, 1e-6);
+
+  // The same guides laid one after another (the second entry) give the same record.
+  const auto g1 = kov::fx::curve_record({segment({0, 0, 0}, {4, 0, 0}), segment({4, 0, 0}, {10, 0, 0})});
+  auto g2 = kov::fx::curve_record({segment({0, 0, 2}, {20, 0, 2})});
+  g2.resize(g1.size(), 0.0);
+  std::vector<double> base = g1, ranges = kov::fx::range_record(1, 0.0, 2, 1.0);
+  base.insert(base.end(), g2.begin(), g2.end());
+  const auto w2 = kov::fx::range_record(1, 0.0, 1, 1.0);
+  ranges.insert(ranges.end(), w2.begin(), w2.end());
+  const int32_t length = static_cast<int32_t>(g1.size());
+  Result s;
+  s.nc = 4;
+  pakok1(base.data(), &length, ranges.data(), &ng, &dim, &s.nc, &tol2, &four, &two, options, &sign, &k, &s.k,
+         s.list.data(), &mode, s.report.data(), &s.index, &s.handle, &s.status);
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(s.k, 1);
+  EXPECT_EQ(s.list[0], 2);
+  EXPECT_EQ(take_common(s.index, s.handle, 2).words, c.words);
 }
 
 TEST_F(Discretisation, StationsCutThePieces) {
@@ -475,6 +516,20 @@ TEST_F(Discretisation, StationsWithUnequalDivisionPointsAreRefused) {
   const Result r = stations({3, 2}, {0.5, 0.5}, 1, 2);
   EXPECT_EQ(r.status, 179);
   EXPECT_EQ(r.handle, 0);
+}
+
+TEST_F(Discretisation, UnequalDivisionPointsInALaterPieceGiveTheCommonRecordBack) {
+  // Guides of four arcs, divided at the ends of arcs 1 to 3. The first
+  // piece (to the middle of arc 1) holds no division point and goes into
+  // the common record; the second holds three on guide 1 and two on guide
+  // 2: refused, and the common record made so far is given back.
+  for (double z : {0.0, 2.0})
+    add(kov::fx::curve_record({segment({0, 0, z}, {1, 0, z}), segment({1, 0, z}, {2, 0, z}),
+                               segment({2, 0, z}, {3, 0, z}), segment({3, 0, z}, {10, 0, z})}));
+  const Result r = stations({1, 4, 1, 3}, {0.5, 0.5, 0.5, 0.5}, 2, 3);
+  EXPECT_EQ(r.status, 179);
+  EXPECT_EQ(r.handle, 0);
+  EXPECT_EQ(kov::test::work_tables(), tables);
 }
 
 TEST_F(Discretisation, FiftyOneGuidesLaidOneAfterAnother) {

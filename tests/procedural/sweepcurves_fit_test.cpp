@@ -204,7 +204,7 @@ TEST_F(Limits, BoxLimitsAStraightSpine) {
   EXPECT_EQ(out.b, 1);
   EXPECT_NEAR(out.t0, 0.2, 1e-12);
   EXPECT_NEAR(out.t1, 0.6, 1e-12);
-  EXPECT_TRUE(kov::test::traced(0, "SURSPN; ")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(0, "SURSPN;")) << kov::test::trace_dump();
   // In place on a part of the arc, and with a box covering it all: the
   // range stays as it was, still with result 0.
   cv::ArcRange part = range(0.5, 0.1);
@@ -245,7 +245,7 @@ TEST_F(Limits, OtherSpinesAndFarBoxesLeaveTheRange) {
     EXPECT_EQ(flag, 0);
     EXPECT_EQ(t, -1);
     EXPECT_EQ(std::memcmp(&in, &out, sizeof in), 0);
-    EXPECT_TRUE(kov::test::traced(k.code, "SURSPN; ")) << k.code << kov::test::trace_dump();
+    EXPECT_TRUE(kov::test::traced(k.code, "SURSPN;")) << k.code << kov::test::trace_dump();
   }
 }
 

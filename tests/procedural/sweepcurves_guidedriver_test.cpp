@@ -43,7 +43,7 @@ struct Request {
   std::vector<int32_t> entry_arcs = std::vector<int32_t>(60, 0);
   std::vector<int8_t> entry_dirs = std::vector<int8_t>(31, -1), options = std::vector<int8_t>(32, 0);
   int8_t flags[8] = {};
-  int8_t station_flags[4] = {};
+  std::vector<int8_t> station_flags = std::vector<int8_t>(4, 0);
   int32_t k47 = 4, k48 = 4;
   double real23 = 0.0, tolerance = 1e-3;
   std::vector<double> deviations = std::vector<double>(40, -1.0);
@@ -51,7 +51,7 @@ struct Request {
 
   int32_t run() {
     crbcr0(data, &spine, &spine_range, &ng, curves.data(), ranges.data(), codes.data(), dirs.data(), tangents.data(),
-           &np, sections.data(), section_ranges.data(), &ni, station_flags, &nst, &ns, station_arcs.data(),
+           &np, sections.data(), section_ranges.data(), &ni, station_flags.data(), &nst, &ns, station_arcs.data(),
            station_t.data(), station_points.data(), laws.data(), &nlaws, &choice, &real23, vectors.data(),
            scales.data(), splsur5.data(), spine_t.data(), spine_arcs.data(), entry_points.data(), entry_arcs.data(),
            entry_t.data(), entry_dirs.data(), options.data(), &k47, &k48, flags, &tolerance, deviations.data(),
@@ -524,6 +524,50 @@ TEST_F(GuideDriver, ASingleGuideIsRefusedBeforeAnyTable) {
   EXPECT_EQ(r.run(), 23);
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
   EXPECT_EQ(r.sections[0], r.g1);
+}
+
+TEST_F(GuideDriver, MoreGuidesOrMeasuredCurvesThanTheirFieldsHoldAreRefusedBeforeAnyTable) {
+  // The per-guide fields of the shared block hold 50 guides and the fields
+  // of the curves measured at the end (end sections, flagged stations) 27:
+  // a 51st guide, or a 28th curve to measure, would be written over
+  // another's field, so the call is refused (23) before it takes a table.
+  struct Case {
+    const char* what;
+    int guides, flagged;
+    int8_t ends;
+    int32_t status;
+  };
+  for (const Case& c : {Case{"50 guides", 50, 0, 0, 0}, Case{"51 guides", 51, 0, 0, 23},
+                        Case{"two end sections and 26 flagged stations", 2, 26, -1, 23}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> at;
+    for (int g = 0; g < c.guides; ++g) at.push_back(1.0 + 8.0 * g / (c.guides - 1));
+    Request r = request(at);
+    r.flags[0] = c.ends;
+    if (c.flagged > 0) {
+      r.nst = r.ns = c.flagged;
+      r.station_flags.assign(c.flagged, -1);
+      r.station_arcs.assign(c.flagged * c.guides, 1);
+      r.station_t.assign(c.flagged * c.guides, 0.5);
+      r.station_points.assign(3 * c.flagged * c.guides, 0.0);
+    }
+    const int32_t tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    const int32_t status = r.run();
+    if (c.status != 0) {
+      EXPECT_EQ(status, c.status);
+      // Refused at the entry: one trace, no try.
+      EXPECT_EQ(kov::test::traces().size(), 1u) << kov::test::trace_dump();
+      EXPECT_EQ(kov::test::pool_blocks(1), tables);
+      EXPECT_EQ(r.sections[0], r.g1);
+      EXPECT_EQ(r.surface_handle, 0);
+    } else {
+      // Fifty guides stay within the fields: the call goes on to sweep.
+      EXPECT_NE(kov::test::trace_dump().find("CRBX21;"), std::string::npos);
+      if (r.surface_handle != 0) detes(&r.surface_handle);
+      EXPECT_EQ(kov::test::pool_blocks(1), tables);
+    }
+  }
 }
 
 TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {

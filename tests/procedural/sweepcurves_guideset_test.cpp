@@ -163,6 +163,38 @@ TEST_F(GuideSet, WindowIsRecutAtThePoint) {
   EXPECT_DOUBLE_EQ(w.t1, 1.0);
 }
 
+// The foot is found in space, whichever way the window runs: a curve that
+// turns out of its first plane is cut where the point lies, and a window
+// that runs against the parameter keeps running that way from the foot.
+TEST_F(GuideSet, WindowIsRecutAtTheFootInSpaceEitherWayRound) {
+  const auto bent = polyline({{0, 0, 0}, {2, 0, 0}, {1, 0, 10}});
+  const auto open = polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+  const auto square = polyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
+  struct Case {
+    const char* what;
+    const std::vector<double>* curve;
+    cv::ArcRange w;
+    Point p;
+    cv::ArcRange out;
+  };
+  const std::vector<Case> cases = {
+      {"(1.5, 0, 5) lies on arc 2 at 0.5, 5 units off arc 1", &bent, {1, 2, 0, 0.0, 1.0}, {1.5, 0, 5},
+       {2, 2, 0, 0.5, 1.0}},
+      {"against the parameter, cut at the foot", &open, {3, 1, 0, 1.0, 0.0}, {1.5, 0.2, 0}, {2, 1, 0, 0.5, 0.0}},
+      {"against the parameter, part of one arc", &open, {2, 2, 0, 0.75, 0.25}, {1.5, 0, 0}, {2, 2, 0, 0.5, 0.25}},
+      {"against the parameter, a foot at its end", &open, {3, 1, 0, 1.0, 0.0}, {-1, 0, 0}, {3, 1, 0, 1.0, 0.0}},
+      {"a closed window against the parameter, once around", &square, {4, 1, 0, 1.0, 0.0}, {1, 0.25, 0},
+       {6, 2, 0, 0.25, 0.25}},
+  };
+  for (const auto& k : cases) {
+    const auto w = cut(*k.curve, k.w, k.p);
+    EXPECT_EQ(w.a, k.out.a) << k.what;
+    EXPECT_EQ(w.b, k.out.b) << k.what;
+    EXPECT_NEAR(w.t0, k.out.t0, 1e-12) << k.what;
+    EXPECT_NEAR(w.t1, k.out.t1, 1e-12) << k.what;
+  }
+}
+
 }  // namespace
 
 namespace {

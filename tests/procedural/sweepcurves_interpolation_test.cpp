@@ -187,3 +187,168 @@ TEST_F(Interpolation, RefusedRequestsLeaveTheRecordUnwritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entry (i, j) of the symmetric band built by latmat (0-based unknowns).
+double band_entry(const std::vector<double>& a, int i, int j) {
+  if (j < i) std::swap(i, j);
+  return j - i < 6 ? a[6 * i + (j - i)] : 0.0;
+}
+
+// Solves the free unknowns of A V = 0, the imposed ones fixed, by dense
+// elimination with partial pivoting: the answer the band solver must give.
+std::vector<double> dense_solve(const std::vector<double>& a, const std::vector<int8_t>& mask, std::vector<double> v) {
+  const int n = static_cast<int>(v.size());
+  std::vector<int> free;
+  for (int i = 0; i < n; ++i)
+    if (!(mask[i] & 1)) free.push_back(i);
+  const size_t m = free.size();
+  std::vector<std::vector<double>> g(m, std::vector<double>(m + 1, 0.0));
+  for (size_t r = 0; r < m; ++r) {
+    for (size_t c = 0; c < m; ++c) g[r][c] = band_entry(a, free[r], free[c]);
+    for (int j = 0; j < n; ++j)
+      if (mask[j] & 1) g[r][m] -= band_entry(a, free[r], j) * v[j];
+  }
+  for (size_t k = 0; k < m; ++k) {
+    size_t p = k;
+    for (size_t r = k + 1; r < m; ++r)
+      if (std::fabs(g[r][k]) > std::fabs(g[p][k])) p = r;
+    std::swap(g[k], g[p]);
+    for (size_t r = k + 1; r < m; ++r) {
+      const double f = g[r][k] / g[k][k];
+      for (size_t c = k; c <= m; ++c) g[r][c] -= f * g[k][c];
+    }
+  }
+  for (size_t k = m; k-- > 0;) {
+    double s = g[k][m];
+    for (size_t c = k + 1; c < m; ++c) s -= g[k][c] * v[free[c]];
+    v[free[k]] = s / g[k][k];
+  }
+  return v;
+}
+
+TEST_F(Interpolation, BandMatrixAddsEachIntervalsStiffness) {
+  // Two intervals of lengths 2 and 1: the middle point's rows sum the end
+  // rows of the first interval and the start rows of the second.
+  const int32_t npt = 3;
+  const std::vector<double> t = {0.0, 2.0, 3.0};
+  std::vector<double> a(6 * 9, 99.0);
+  ASSERT_EQ(latmat(&npt, t.data(), a.data()), 0);
+  const double h = 2.0;
+  const double first[6] = {240 / std::pow(h, 5), 120 / std::pow(h, 4), 20 / std::pow(h, 3),
+                           -240 / std::pow(h, 5), 120 / std::pow(h, 4), -20 / std::pow(h, 3)};
+  for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(a[k], first[k]) << k;
+  EXPECT_DOUBLE_EQ(a[6 * 1 + 4], -8 / (h * h));    // f0' with f1'
+  EXPECT_DOUBLE_EQ(a[6 * 2 + 3], -1 / h);          // f0'' with f1''
+  EXPECT_DOUBLE_EQ(a[6 * 3], 240 / std::pow(h, 5) + 240.0);  // f1 of both intervals
+  EXPECT_DOUBLE_EQ(a[6 * 4 + 1], -12 / (h * h) + 12.0);
+  EXPECT_DOUBLE_EQ(a[6 * 5], 3 / h + 3.0);
+  EXPECT_DOUBLE_EQ(a[6 * 6 + 3], 0.0);             // the last point couples with no later one: cleared
+  EXPECT_DOUBLE_EQ(a[6 * 8], 3.0);
+}
+
+TEST_F(Interpolation, BandSolverKeepsImposedUnknownsAndReusesItsFactor) {
+  // Five points on uneven parameters; values imposed everywhere, a slope at
+  // the first point and a second derivative at the fourth. The band solver
+  // must agree with a dense solve of the same free unknowns, and a second
+  // vector solved on the kept factor too.
+  const int32_t npt = 5, n = 15;
+  const std::vector<double> t = {0.0, 0.7, 2.0, 2.4, 4.0};
+  std::vector<double> a(6 * n);
+  latmat(&npt, t.data(), a.data());
+  const std::vector<double> matrix = a;
+  std::vector<int8_t> mask(n, 0);
+  for (int c = 0; c < npt; ++c) mask[3 * c] = -1;
+  mask[1] = -1;
+  mask[3 * 3 + 2] = -1;
+  const std::vector<std::vector<double>> values = {{1, 0.5, 0, -2, 0, 0, 0.5, 0, 0, 3, 0, 4, -1, 0, 0},
+                                                   {0, -1, 0, 1, 0, 0, 1, 0, 0, 0, 0, -2, 2, 0, 0}};
+  for (size_t k = 0; k < values.size(); ++k) {
+    std::vector<double> v = values[k];
+    for (int i = 0; i < n; ++i)
+      if (!(mask[i] & 1)) v[i] = 123.0;  // free slots are overwritten
+    const int8_t factor = k == 0 ? -1 : 0;
+    ASSERT_EQ(latski(a.data(), &n, mask.data(), v.data(), &factor), 0);
+    const std::vector<double> want = dense_solve(matrix, mask, values[k]);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(v[i], want[i], 1e-9 * (1 + std::fabs(want[i]))) << k << " " << i;
+  }
+}
+
+TEST_F(Interpolation, FunctionPreparationTurnsTangentsIntoSlopes) {
+  struct Case {
+    const char* what;
+    double sign, tx, ty;
+    int32_t result;
+    double slope;
+  };
+  const Case cases[] = {
+      {"increasing abscissae", 1.0, 2.0, 1.0, 0, 0.5},
+      {"decreasing abscissae, tangent along them", -1.0, -2.0, 1.0, 0, 0.5},
+      {"vertical tangent", 1.0, 0.0, 1.0, 1, 0.0},
+      {"tangent against the abscissae", 1.0, -1.0, 1.0, 1, 0.0},
+  };
+  for (const auto& c : cases) {
+    const int32_t npt = 2, ld = 2;
+    const std::vector<double> y = {3.0, 4.0}, d1 = {0.0, c.tx, 0.0, c.ty}, w = {0.0, 0.25};
+    const std::vector<int8_t> flags = {-1, 0, 0, -1, -1, -1};
+    std::vector<double> yv(6, 0.0), wc(2, 9.0);
+    std::vector<int8_t> fc(2, 9);
+    EXPECT_EQ(latinp(y.data(), d1.data(), &ld, w.data(), flags.data(), &npt, &c.sign, yv.data(), wc.data(), fc.data()),
+              c.result)
+        << c.what;
+    EXPECT_EQ(yv[0], 3.0) << c.what;
+    if (c.result != 0) continue;
+    EXPECT_EQ(yv[3], 4.0) << c.what;
+    EXPECT_DOUBLE_EQ(yv[4], c.slope) << c.what;
+    EXPECT_EQ(wc[1], 0.25) << c.what;
+    EXPECT_EQ(fc[0], 0) << c.what;
+    EXPECT_EQ(fc[1], -1) << c.what;
+  }
+}
+
+TEST_F(Interpolation, ConversionWritesTheHermiteQuinticOfEachInterval) {
+  // f(t) = ((t - 1) / 2)^5 on [1, 3]: on 0..1 the arc is u^5. A second
+  // interval with equal slopes and no curvature keeps two coefficients.
+  const std::vector<double> t = {1.0, 3.0, 4.0};
+  std::vector<double> work(60, 0.0);
+  const double x[9] = {0, 0, 0, 1, 2.5, 5, 1, 2.5, 5};
+  const double y[9] = {0, 1, 0, 2, 1, 0, 3, 1, 0};
+  std::copy(x, x + 9, work.begin() + 10);
+  std::copy(y, y + 9, work.begin() + 30);
+  const int32_t layout[6] = {3, 2, 205, 11, 31, 51};
+  std::vector<double> out(1 + 22 * 2, 0.0);
+  ASSERT_EQ(latcou(t.data(), work.data(), layout, out.data()), 0);
+  EXPECT_EQ(cv::header(out.data(), 1).f1, 2);
+  Request r(2, {});
+  r.out = out;
+  const double want[6] = {0, 0, 0, 0, 0, 1};
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(r.coef(1, 0, k), want[k], 1e-12) << k;
+  // The second interval of x leaves (1, 2.5, 5) for (1, 2.5, 5): not straight.
+  EXPECT_NE(r.coef(2, 0, 2), 0.0);
+  EXPECT_DOUBLE_EQ(r.coef(1, 1, 0), 0.0);
+  EXPECT_DOUBLE_EQ(r.coef(1, 1, 1), 2.0);
+  for (int k = 2; k < 6; ++k) EXPECT_EQ(r.coef(1, 1, k), 0.0) << k;  // y straight on [1, 3]
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(r.coef(1, 2, k), 0.0) << k;  // no z
+}
+
+TEST_F(Interpolation, PlaneCurvatureTurnsTheUnitTangent) {
+  // A tangent of length 2 with curvature 0.5 at the first point: the second
+  // derivative there is 0.5 times the unit tangent turned a quarter turn,
+  // whatever the tangent's length; a zero curvature at the last point gives
+  // a zero second derivative.
+  Request r(2, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}});
+  r.tangent(0, {2, 0, 0});
+  r.curvatures[0] = 0.5;
+  r.flags[2] = -1;
+  r.flags[8] = -1;
+  ASSERT_EQ(r.run(), 0);
+  ASSERT_EQ(r.mode, 1);
+  const double h1 = r.t[1] - r.t[0], h2 = r.t[2] - r.t[1];
+  EXPECT_NEAR(r.eval(1, 0, 0)[2] / (h1 * h1), 0.0, 1e-12);
+  EXPECT_NEAR(r.eval(1, 1, 0)[2] / (h1 * h1), 0.5, 1e-12);
+  EXPECT_NEAR(r.eval(2, 0, 1)[2] / (h2 * h2), 0.0, 1e-12);
+  EXPECT_NEAR(r.eval(2, 1, 1)[2] / (h2 * h2), 0.0, 1e-12);
+}
+
+}  // namespace

@@ -252,6 +252,40 @@ TEST_F(SpineSweep, ACurveLimitedByItsLawStartsWhereTheLawDoes) {
   }
 }
 
+TEST_F(SpineSweep, TheLimitsStepsCalledOneAfterAnotherGiveTheLimits) {
+  // The set-up, the events and the results called by a host one after
+  // another give what the limits give at once, a refusal included (a guide
+  // that meets no end of the spine stops at the events with 245).
+  const Curve spine = polyline({{0, 0, 0}, {10, 0, 0}});
+  const std::vector<std::vector<V3>> guides = {
+      {{2, 1, 1}, {8, 1, 1}}, {{10, 2, 0}, {0, 2, 0}}, {{-5, 1, 0}, {15, 1, 0}}, {{12, 1, 0}, {15, 1, 0}}};
+  for (const auto& g : guides) {
+    SCOPED_TRACE(g[0][0]);
+    const Curve guide = polyline(g);
+    const Run whole = sweep(spine, {guide}, true);
+    int32_t ranges[40] = {spine.range, guide.range}, curves[40] = {spine.record, guide.record};
+    int32_t ng = 1, nl = 0, laws[1] = {0}, status = -1;
+    Run r;
+    limx23(data, ranges, curves, curves + 1, ranges + 1, &ng, laws, &nl, r.closed, &status);
+    ASSERT_EQ(status, 0);
+    limx24(data, ranges, curves, curves + 1, ranges + 1, &ng, laws, &nl, &r.span, r.arcs, r.addresses, r.parameters,
+           r.sides, r.closed, &status);
+    EXPECT_EQ(status, whole.limits_status);
+    if (status != 0) continue;
+    limx25(data, ranges, curves, curves + 1, ranges + 1, &ng, laws, &nl, &r.span, r.arcs, r.addresses, r.parameters,
+           r.sides, r.closed, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(r.span, whole.span);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(r.arcs[k], whole.arcs[k]) << k;
+      EXPECT_EQ(r.addresses[k], whole.addresses[k]) << k;
+      EXPECT_EQ(r.parameters[k], whole.parameters[k]) << k;
+      EXPECT_EQ(r.sides[k], whole.sides[k]) << k;
+      EXPECT_EQ(r.closed[k], whole.closed[k]) << k;
+    }
+  }
+}
+
 TEST_F(SpineSweep, AGuideThatMeetsNoEndOfTheSpineLeavesTheLimitsUnsettled) {
   const Curve spine = polyline({{0, 0, 0}, {10, 0, 0}});
   const Curve far = polyline({{12, 1, 0}, {15, 1, 0}});

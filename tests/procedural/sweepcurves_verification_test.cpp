@@ -187,6 +187,37 @@ TEST_F(Verification, OpenAndClosedSectionsDoNotMix) {
   EXPECT_EQ(check(2, square(4.0)), 170);
 }
 
+TEST_F(Verification, EverySectionHasTheKinksOfTheFirst) {
+  // Open sections between the guides at x = c: a roof of two straight
+  // arcs (one kink) and a trapezium of three (two kinks). A kinked section
+  // is a warning (180); a later one with another count of kinks is refused
+  // (179) unless the counts may differ, when the larger is kept.
+  auto roof = [&](double c) {
+    return curve({Arc{{c, 0}, {1, -1}, {0, 1}}, Arc{{c, 0}, {0, -1}, {1, -1}}});
+  };
+  auto trapezium = [&](double c) {
+    return curve({Arc{{c, 0}, {1, -0.5}, {0, 1}}, Arc{{c, 0}, {0.5, -1}, {1, 0}}, Arc{{c, 0}, {-0.5, -0.5}, {1, -1}}});
+  };
+  struct Case {
+    int32_t strict, second;
+    int32_t kinks;
+  };
+  for (const Case& c : {Case{0, 179, 1}, Case{1, 180, 2}}) {
+    SCOPED_TRACE(c.strict);
+    s.strict = c.strict;
+    ASSERT_EQ(check(1, roof(2.0)), 180);
+    EXPECT_EQ(s.kinks, 1);
+    EXPECT_EQ(check(2, roof(3.0)), 180);
+    EXPECT_EQ(check(3, trapezium(4.0)), c.second);
+    EXPECT_EQ(s.kinks, c.kinks);
+  }
+  // Skipping the first-section set-up and the warnings: no 180.
+  s.strict = 0;
+  ASSERT_EQ(check(1, roof(2.0)), 180);
+  s.skip = -1;
+  EXPECT_EQ(check(2, roof(3.0)), 0);
+}
+
 TEST_F(Verification, GuidesGivenAsPointsAreMetAtTheSectionEnds) {
   // Point guides are one-arc records of one coefficient: each is its own
   // foot, without a tangent.
@@ -281,6 +312,29 @@ TEST_F(GuideMeetings, GuidesAreOrderedAlongTheSectionInEveryArray) {
   const auto far = line({0, 5, 5}, {10, 5, 5});
   h.curves[1] = far.first, h.windows[1] = far.second;
   EXPECT_EQ(meet(h, 2, section, spine_keys), 248);
+}
+
+TEST_F(GuideMeetings, OnAClosedSectionAGuideBetweenTheOthersIsOrderedNotPlacedAtTheSeam) {
+  // A closed square section in the plane x = 4, run from (y, z) = (-1, -1)
+  // through (1, -1), (1, 1) and (-1, 1); guides along x meet its sides at
+  // keys 1.5, 3.5 and 2.5. The third lies between the first two: it is put
+  // in order between them, with no seam to cross.
+  const auto side = [](V3 a, V3 b) { return Arc{{a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}, {a[2], b[2] - a[2]}}; };
+  const auto section = curve({side({4, -1, -1}, {4, 1, -1}), side({4, 1, -1}, {4, 1, 1}), side({4, 1, 1}, {4, -1, 1}),
+                              side({4, -1, 1}, {4, -1, -1})});
+  const double spine_keys[2] = {1.4, 1.6};
+  const std::pair<int32_t, int32_t> gs[3] = {line({0, 0, -1}, {10, 0, -1}), line({0, 0, 1}, {10, 0, 1}),
+                                             line({0, 1, 0}, {10, 1, 0})};
+  Meetings g;
+  for (int j = 0; j < 3; ++j) g.curves[j] = gs[j].first, g.windows[j] = gs[j].second;
+  ASSERT_EQ(meet(g, 1, section, spine_keys), 0);
+  EXPECT_EQ(g.section_closed & 1, 1);
+  EXPECT_EQ(g.curves[0], gs[0].first);
+  EXPECT_EQ(g.curves[1], gs[2].first);
+  EXPECT_EQ(g.curves[2], gs[1].first);
+  EXPECT_NEAR(g.keys[0], 1.5, 1e-6);
+  EXPECT_NEAR(g.keys[1], 2.5, 1e-6);
+  EXPECT_NEAR(g.keys[2], 3.5, 1e-6);
 }
 
 TEST_F(GuideMeetings, AGuideGivenAsAPointElementIsMetWhereItLiesOnTheSection) {

@@ -25,15 +25,18 @@ double length_tolerance() {
 
 bool on(const char* flag) { return (static_cast<unsigned char>(*flag) & 1u) != 0; }
 
-// One arc of a plane curve record: its coefficient blocks.
+// One arc of a curve record: its coefficient blocks (z only in a space curve).
 struct Arc {
   const double* x = nullptr;
   const double* y = nullptr;
   int32_t nc = 0;
+  const double* z = nullptr;
   double px(double t) const { return cor(x, &nc, &t); }
   double py(double t) const { return cor(y, &nc, &t); }
+  double pz(double t) const { return z != nullptr ? cor(z, &nc, &t) : 0.0; }
   double dx(double t) const { return derivative(x, t); }
   double dy(double t) const { return derivative(y, t); }
+  double dz(double t) const { return z != nullptr ? derivative(z, t) : 0.0; }
   double derivative(const double* c, double t) const {
     double r = 0.0;
     for (int32_t i = nc - 1; i >= 1; --i) r = r * t + i * c[i];
@@ -41,6 +44,7 @@ struct Arc {
   }
   double ddx(double t) const { return second(x, t); }
   double ddy(double t) const { return second(y, t); }
+  double ddz(double t) const { return z != nullptr ? second(z, t) : 0.0; }
   double second(const double* c, double t) const {
     double r = 0.0;
     for (int32_t i = nc - 1; i >= 2; --i) r = r * t + static_cast<double>(i) * (i - 1) * c[i];
@@ -59,6 +63,14 @@ Arc arc_of(const double* curve, int32_t k) {
   return r;
 }
 
+// As arc_of, with the third block of a space curve, so that distances are
+// measured in space; a plane curve keeps z = 0.
+Arc space_arc_of(const double* curve, int32_t k) {
+  Arc r = arc_of(curve, k);
+  if (cv::field(curve, 1, 2) == cv::kSpaceCurve) r.z = r.y + r.nc;
+  return r;
+}
+
 cv::ArcRange range_of(const double* range) { return kov::load<cv::ArcRange>(range, 0); }
 
 // The window of arc k within the range.
@@ -67,21 +79,25 @@ void window(const cv::ArcRange& r, int32_t k, double* lo, double* hi) {
   *hi = k == r.b ? r.t1 : 1.0;
 }
 
-// The parameter of the arc nearest to (qx, qy) within [lo, hi].
-double nearest_on_arc(const Arc& arc, double qx, double qy, double lo, double hi, double* dist2) {
+// The parameter of the arc nearest to (qx, qy, qz) within [lo, hi] (lo <= hi).
+double nearest_on_arc(const Arc& arc, double qx, double qy, double qz, double lo, double hi, double* dist2) {
   constexpr int kSamples = 64;
+  auto d2 = [&](double t) {
+    const double ex = arc.px(t) - qx, ey = arc.py(t) - qy, ez = arc.pz(t) - qz;
+    return ex * ex + ey * ey + ez * ez;
+  };
   double best = lo, bd = INFINITY;
   for (int i = 0; i <= kSamples; ++i) {
     const double t = lo + (hi - lo) * i / kSamples;
-    const double ex = arc.px(t) - qx, ey = arc.py(t) - qy, d = ex * ex + ey * ey;
+    const double d = d2(t);
     if (d < bd) bd = d, best = t;
   }
   double t = best;
   for (int it = 0; it < 30; ++it) {
-    const double ex = arc.px(t) - qx, ey = arc.py(t) - qy;
-    const double dx = arc.dx(t), dy = arc.dy(t);
-    const double g = ex * dx + ey * dy;
-    const double h = dx * dx + dy * dy + ex * arc.ddx(t) + ey * arc.ddy(t);
+    const double ex = arc.px(t) - qx, ey = arc.py(t) - qy, ez = arc.pz(t) - qz;
+    const double dx = arc.dx(t), dy = arc.dy(t), dz = arc.dz(t);
+    const double g = ex * dx + ey * dy + ez * dz;
+    const double h = dx * dx + dy * dy + dz * dz + ex * arc.ddx(t) + ey * arc.ddy(t) + ez * arc.ddz(t);
     if (!(h > 0.0)) break;
     const double nt = std::clamp(t - g / h, lo, hi);
     if (std::fabs(nt - t) < 1e-15) {
@@ -90,7 +106,7 @@ double nearest_on_arc(const Arc& arc, double qx, double qy, double lo, double hi
     }
     t = nt;
   }
-  const double ex = arc.px(t) - qx, ey = arc.py(t) - qy, d = ex * ex + ey * ey;
+  const double d = d2(t);
   *dist2 = std::min(d, bd);
   return d <= bd ? t : best;
 }
@@ -159,20 +175,30 @@ int32_t kuipar(const double* point, const double* curve, const double* range, do
   const cv::ArcRange r = range_of(range);
   const int32_t na = cv::field(curve, 1, 1);
   *arc = 0;
-  if (na <= 0 || r.a < 1 || r.b < r.a || r.b > 2 * na) return 0;
+  // A window may run against the curve's parameter (its start after its
+  // end); its arcs are searched from its lower end all the same.
+  int32_t lo_arc = r.a, hi_arc = r.b;
+  double lo_t = r.t0, hi_t = r.t1;
+  if (r.a + r.t0 > r.b + r.t1) std::swap(lo_arc, hi_arc), std::swap(lo_t, hi_t);
+  if (na <= 0 || lo_arc < 1 || hi_arc > 2 * na) return 0;
+  // A space curve is measured in space and its foot has three coordinates.
+  const bool space = cv::field(curve, 1, 2) == cv::kSpaceCurve;
+  const double qz = space ? point[2] : 0.0;
   double best = INFINITY, bt = 0.0;
   int32_t bk = 0;
-  for (int32_t k = r.a; k <= r.b; ++k) {
-    double lo, hi, d2;
-    window(r, k, &lo, &hi);
-    const double t = nearest_on_arc(arc_of(curve, k), point[0], point[1], lo, hi, &d2);
+  for (int32_t k = lo_arc; k <= hi_arc; ++k) {
+    const double lo = k == lo_arc ? lo_t : 0.0, hi = k == hi_arc ? hi_t : 1.0;
+    double d2 = INFINITY;
+    const double t = nearest_on_arc(space_arc_of(curve, k), point[0], point[1], qz, lo, hi, &d2);
     if (d2 < best) best = d2, bt = t, bk = k;
   }
-  const Arc a = arc_of(curve, bk);
+  if (bk == 0) return 0;
+  const Arc a = space_arc_of(curve, bk);
   *parameter = bt;
   *arc = bk;
   foot[0] = a.px(bt);
   foot[1] = a.py(bt);
+  if (space) foot[2] = a.pz(bt);
   return 0;
 }
 
@@ -190,7 +216,7 @@ int32_t kuipat(const double* point, const double* curve, const double* range, co
       for (int32_t k = r.a; k <= r.b && feet < 10; ++k) {
         double lo, hi, d2;
         window(r, k, &lo, &hi);
-        const double t = nearest_on_arc(arc_of(curve, k), point[0], point[1], lo, hi, &d2);
+        const double t = nearest_on_arc(arc_of(curve, k), point[0], point[1], 0.0, lo, hi, &d2);
         if (d2 > (*tol) * (*tol)) continue;
         // An arc end shared with the foot just kept is one foot.
         if (feet > 0 && feet_arc[feet - 1] == k - 1 && feet_t[feet - 1] >= 1.0 - 1e-12 && t <= 1e-12) continue;

@@ -202,13 +202,19 @@ int32_t xcrcr1(const double* a, const double* aw, const double* b, const double*
       for (const Pair& r : nearest_pairs(A, pa, B, pb)) {
         double p[3];
         record_arc_value(a, pa.loc, r.s, 0, p);
+        // The same point of A met again (nearest to several arcs of B)
+        // keeps the nearer pair: a crossing is not hidden behind a
+        // neighbouring arc that was looked at first.
+        const Found pair{pa.loc, pb.loc, r.s, r.t, std::sqrt(r.d2)};
         bool known = false;
-        for (const Found& f : found) {
+        for (Found& f : found) {
           double q[3];
           record_arc_value(a, f.arca, f.s, 0, q);
-          if (dist2(p, q) < 1e-18) known = true;
+          if (dist2(p, q) >= 1e-18) continue;
+          known = true;
+          if (pair.d < f.d) f = pair;
         }
-        if (!known) found.push_back({pa.loc, pb.loc, r.s, r.t, std::sqrt(r.d2)});
+        if (!known) found.push_back(pair);
       }
   for (const Found& f : found) *dmin = std::min(*dmin, f.d);
   std::sort(found.begin(), found.end(),

@@ -77,11 +77,19 @@ int32_t propan(const double* range, const double* t, int32_t* arc, double* local
   const cv::ArcRange r = kov::load<cv::ArcRange>(range, 0);
   const double s0 = r.a + r.t0, s1 = r.b + r.t1;
   const double s = s0 + *t * (s1 - s0);
+  // The arcs of the range, whichever way round it runs.
+  const int32_t lo = std::min<int32_t>(r.a, r.b), hi = std::max<int32_t>(r.a, r.b);
   int32_t a = static_cast<int32_t>(std::floor(s));
-  if (a > r.b) a = r.b;
-  if (a < r.a) a = r.a;
+  if (a > hi) a = hi;
+  if (a < lo) a = lo;
   *arc = a;
   *local = std::fmax(0.0, std::fmin(1.0, s - a));
+  return 0;
+}
+
+int32_t lapoas(const double* range, int8_t* reversed) {
+  const cv::ArcRange r = kov::load<cv::ArcRange>(range, 0);
+  *reversed = r.a + r.t0 > r.b + r.t1 ? int8_t{-1} : int8_t{0};
   return 0;
 }
 

@@ -465,9 +465,11 @@ int32_t Segment::general(int32_t nc, int32_t m, int32_t* index, int32_t* handle,
   for (bool done = false; !done;) {
     double r = 0.0;
     for (int tries = 1;; ++tries) {
-      // Every guide advances by the same share of its length; the sample
-      // that brings one within the tolerance of its end takes all to their ends.
-      const double share = std::max(step, least);
+      // Every guide advances by the same share of its length (the step:
+      // only a sample computed again keeps it from falling below `least`);
+      // the sample that brings one within the tolerance of its end takes
+      // all to their ends.
+      const double share = step;
       done = false;
       for (int32_t g = 0; g < ng; ++g)
         if (!s[g].point && s[g].length - (s[g].target + share * s[g].length) <= tol) done = true;
@@ -488,9 +490,8 @@ int32_t Segment::general(int32_t nc, int32_t m, int32_t* index, int32_t* handle,
     if (!make_room(m)) return kov::fail_quietly(status, kNoRoom);
     store(count);
     ++count;
-    const double share = std::max(step, least);
     for (int32_t g = 0; g < ng; ++g)
-      if (!s[g].point) s[g].target = done ? s[g].length : s[g].target + share * s[g].length;
+      if (!s[g].point) s[g].target = done ? s[g].length : s[g].target + step * s[g].length;
     keep();
     ++accepted;
     if (r >= 0.15) step *= r;
@@ -1016,7 +1017,11 @@ int32_t station_body(const Guides& gs, const int32_t* dim, const double* st_t, c
           if (end == piece.b + piece.t1) at_end = true;
         }
         if (inside != 0) {
-          if (counted && inside != piece_count) return kov::fail_quietly(status, kUnequalCounts);
+          if (counted && inside != piece_count) {
+            // The common record of the earlier pieces goes back with the refusal.
+            common.release();
+            return kov::fail_quietly(status, kUnequalCounts);
+          }
           piece_count = inside;
           counted = true;
         }

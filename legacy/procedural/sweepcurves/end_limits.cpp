@@ -96,8 +96,8 @@ void compare(const double* guide_tangent, const double* spine_tangent, Event* e)
   if (c < 0.0 && !e->grazing) e->side = -1;
 }
 
-int32_t limx23(int32_t ranges, int32_t curves, const int32_t* curves1, const int32_t* ranges1, int32_t na,
-               int32_t nb, int32_t* status) {
+int32_t set_up(int32_t ranges, int32_t curves, const int32_t* curves1, const int32_t* ranges1, int32_t na,
+              int32_t nb, int32_t* status) {
   *status = 0;
   L.keep = true;
   L.na = na;
@@ -257,7 +257,7 @@ int32_t limx54(const Event* e, int32_t i) {
   return 0;
 }
 
-int32_t limx24(int32_t* sides, int32_t* status) {
+int32_t events(int8_t* sides, int32_t* status) {
   if (!L.open_items) return 0;
   for (int32_t i = 0; i < L.n; ++i) {
     if (L.is_spine[i] || L.closed[i]) continue;
@@ -369,8 +369,8 @@ bool law_start(int32_t i, Position* start) {
   return true;
 }
 
-int32_t limx25(double* span, int32_t* arcs, int32_t* addresses, double* parameters, int8_t* sides,
-               int8_t* closed, int32_t* status) {
+int32_t results(double* span, int32_t* arcs, int32_t* addresses, double* parameters, int8_t* sides,
+                int8_t* closed, int32_t* status) {
   const double t2 = tl(2), t3 = tl(3);
   const double d = std::max(tl(12), std::min(t3 > 0.0 ? t2 / t3 : t2, 1e-9));
   if (L.keep) {
@@ -479,22 +479,41 @@ int32_t limx25(double* span, int32_t* arcs, int32_t* addresses, double* paramete
 
 }  // namespace
 
-int32_t limx22(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
-               int32_t* ncurves, int32_t* laws, int32_t* nlaws, double* span, int32_t* start_arcs,
-               int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
-               int32_t* status) {
+int32_t limx23(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
+               int32_t* ncurves, int32_t* laws, int32_t* nlaws, int8_t* closed, int32_t* status) {
+  (void)closed;  // the closed flags are written with the results
   *status = 0;
   L = Limits{};
   L.base = base;
   L.laws = laws;
-  *span = 1.0;
   const int32_t n = *ncurves + *nlaws;
   if (n < 0 || n > kMax - 2) return kov::fail_quietly(status, kUnsettled);
-  for (int32_t i = 0; i < n; ++i) sides[i] = 0;
-  limx23(*ranges, *curves, curves1, ranges1, *ncurves, *nlaws, status);
-  int32_t side_words[kMax] = {};
-  if (*status == 0) limx24(side_words, status);
-  for (int32_t i = 0; i < n; ++i) sides[i] = static_cast<int8_t>(side_words[i]);
-  if (*status == 0) limx25(span, start_arcs, start_addresses, start_parameters, sides, closed, status);
+  return set_up(*ranges, *curves, curves1, ranges1, *ncurves, *nlaws, status);
+}
+
+int32_t limx24(double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, double*, int32_t*,
+               int32_t*, double*, int8_t* sides, int8_t*, int32_t* status) {
+  for (int32_t i = 0; i < L.n; ++i) sides[i] = 0;
+  return events(sides, status);
+}
+
+int32_t limx25(double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, double* span,
+               int32_t* start_arcs, int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
+               int32_t* status) {
+  return results(span, start_arcs, start_addresses, start_parameters, sides, closed, status);
+}
+
+int32_t limx22(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
+               int32_t* ncurves, int32_t* laws, int32_t* nlaws, double* span, int32_t* start_arcs,
+               int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
+               int32_t* status) {
+  *span = 1.0;
+  limx23(base, ranges, curves, curves1, ranges1, ncurves, laws, nlaws, closed, status);
+  if (*status == 0)
+    limx24(base, ranges, curves, curves1, ranges1, ncurves, laws, nlaws, span, start_arcs, start_addresses,
+           start_parameters, sides, closed, status);
+  if (*status == 0)
+    limx25(base, ranges, curves, curves1, ranges1, ncurves, laws, nlaws, span, start_arcs, start_addresses,
+           start_parameters, sides, closed, status);
   return 0;
 }

@@ -68,6 +68,10 @@ constexpr int kMeasuredDirs = 6895;
 constexpr int kPointGuide = 6922;  // + i
 constexpr int kCode2Guide = 6972;  // + i
 constexpr int kArcRoomSize = 100;
+constexpr int32_t kMaxGuides = 50;
+// The measured curves' addresses (from byte 5552, up to the arc room) and
+// direction flags (from byte 6895, up to the point flags) hold 27 curves.
+constexpr int32_t kMaxMeasured = 27;
 constexpr int kWlcofiListEnd = kWlcofiFlags;
 
 // The tables held for one try.
@@ -326,9 +330,9 @@ int32_t one_try(const Args& a, int32_t sign, bool first_try) {
 
   // 7. Tangent data of the guides that are not points.
   int32_t nlslot = 0;
-  int32_t law_slot[64] = {};  // law slot (1-based) of guide g, 0 without one
+  int32_t law_slot[kMaxGuides + 1] = {};  // law slot (1-based) of guide g, 0 without one
   bool start_prescribed = false;
-  for (int32_t i = 1; i <= NG && i < 64; ++i) {
+  for (int32_t i = 1; i <= NG; ++i) {
     if (is_point(i)) continue;
     const int32_t code = a.codes[i - 1];
     double* dir = a.dirs + 3 * (i - 1);
@@ -685,11 +689,11 @@ int32_t one_try(const Args& a, int32_t sign, bool first_try) {
   double* real_table = static_cast<double*>(take(kRealTable, kRealType, 6 * NC * NA));
   if (!real_table) return 36;
   int32_t nflagged = 0;
-  int32_t measured_entry[32] = {};
+  int32_t measured_entry[kMaxMeasured] = {};
   int32_t nmeasured = 0;
   for (int32_t e = 1; e <= nend; ++e) measured_entry[nmeasured++] = e;
-  for (int32_t j = 1; j <= NST && nmeasured < 32; ++j)
-    if (yes(a.station_flags[j - 1])) {
+  for (int32_t j = 1; j <= NST; ++j)
+    if (yes(a.station_flags[j - 1]) && nmeasured < kMaxMeasured) {
       measured_entry[nmeasured++] = nend + j;
       ++nflagged;
     }
@@ -925,8 +929,21 @@ int32_t crbcr0(double* data, const int32_t* spine, const int32_t* spine_range, c
                entry_points, entry_arcs,    entry_t,     entry_dirs,  options,      k47,        k48,
                flags,       tolerance,      deviations,  guide_report, surface_index, surface_handle, strip};
   mod = Module{};
-  // A surface needs two guides at least; the per-guide room holds 63.
-  if (*ng < 2 || *ng > 63 || *np < 0 || *ni < 0 || *nlaws < 0 || *ni + *nlaws > 30 || *nst < 0 || *ns < *nst) {
+  // A surface needs two guides at least. The per-guide fields of `utilit`
+  // hold 50 guides (the point flags from byte 6923 run into the flags of
+  // the code-2 guides from byte 6973, the abscissae from byte 4000 into the
+  // one-arc range at byte 4400): more would write one guide's data over
+  // another's.
+  // The end sections and the curves of the flagged stations are measured
+  // at the end; their fields hold 27 (kMaxMeasured).
+  const auto measured = [&] {
+    int32_t n = yes(flags[0]) ? 2 : yes(flags[1]) ? 1 : 0;
+    for (int32_t j = 1; j <= *nst; ++j)
+      if (yes(station_flags[j - 1])) ++n;
+    return n;
+  };
+  if (*ng < 2 || *ng > kMaxGuides || *np < 0 || *ni < 0 || *nlaws < 0 || *ni + *nlaws > 30 || *nst < 0 || *ns < *nst ||
+      measured() > kMaxMeasured) {
     *status = 23;
     bftier(status, "CRBCR0;", 7);
     return 0;

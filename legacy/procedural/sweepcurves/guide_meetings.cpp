@@ -351,10 +351,20 @@ int32_t crver2(double* data, const double* spine, const int32_t* kk, const doubl
     if (K > 1 && j > 1 && !(key > keys[j - 2]) && cadis(point, points + 3 * g.cell(j - 1, K), &kThree) > R2)
       return done(248, -4);
     if (key >= ekey && cadis(point, ep, &kThree) > t4) return done(248, -5);
-    // d. At the seam of a closed section.
+    // d. At the seam of a closed section: a meeting before the first or
+    // after the last of the guides placed so far (those are in order along
+    // the section); one between them is put in order below.
     if (sclosed && order[j - 1] == 0 && K == 1 && j > 1) {
-      place_at_seam(g, K, end_keys, j, &code);
-      if (code != 0) return done(code, -1);
+      int32_t f = 0, l = 0;
+      for (int32_t i = 1; i < j; ++i)
+        if (order[i - 1] >= 1) {
+          if (f == 0) f = i;
+          l = i;
+        }
+      if (f == 0 || key < keys[f - 1] || key > keys[l - 1]) {
+        place_at_seam(g, K, end_keys, j, &code);
+        if (code != 0) return done(code, -1);
+      }
     }
     // f. The guide's direction against the spine's on the first section.
     if (K == 1 && (kinds[j - 1] & 1) != 0) {

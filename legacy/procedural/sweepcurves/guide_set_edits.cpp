@@ -128,17 +128,28 @@ int32_t parmon(const double* p, const double* c, const double* w, double* out) {
   cv::ArcRange win;
   std::memcpy(&win, w, sizeof win);
   std::memcpy(out, &win, sizeof win);
+  // Which way the window runs: positions are compared along its run.
+  int8_t against = 0;
+  lapoas(w, &against);
+  const bool reversed = (against & 1) != 0;
   double t = 0.0, foot[3] = {0, 0, 0}, scratch = 0.0;
   int32_t arc = 0;
   kuipar(p, c, w, &t, &arc, foot, &scratch);
   if (arc == 0) return 0;
   const int last = win.b;
   const double last_t = win.t1;
-  if (t >= 1.0 && arc < last) {
+  // A foot at the far end of an arc that the window leaves for its next arc
+  // is the start of that next arc; against the parameter, the far end is
+  // parameter 0.0 and the next arc the one below.
+  if (!reversed && t >= 1.0 && arc < last) {
     ++arc;
     t = 0.0;
+  } else if (reversed && t <= 0.0 && arc > last) {
+    --arc;
+    t = 1.0;
   }
-  if (static_cast<double>(last) + last_t <= static_cast<double>(arc) + t) return 0;
+  const double end_at = static_cast<double>(last) + last_t, foot_at = static_cast<double>(arc) + t;
+  if (reversed ? end_at >= foot_at : end_at <= foot_at) return 0;
   cv::ArcRange res = win;
   res.a = static_cast<int16_t>(arc);
   res.t0 = t;
@@ -153,12 +164,26 @@ int32_t parmon(const double* p, const double* c, const double* w, double* out) {
   const int16_t na = cv::header(c, 1).f1;
   const double near2 = kov::shw::tolerance(4);
   if (dist2(p, start) > near2 && dist2(p, end) > near2) {
-    if (t == 0.0) {
-      res.b = static_cast<int16_t>(arc + na - 1);
-      res.t1 = 1.0;
+    // Once around from the foot, the way the window runs: forward to arc
+    // a + n (arc numbers above n count on into the next turn); against the
+    // parameter, from the foot's place in the next turn down to the foot.
+    if (!reversed) {
+      if (t == 0.0) {
+        res.b = static_cast<int16_t>(arc + na - 1);
+        res.t1 = 1.0;
+      } else {
+        res.b = static_cast<int16_t>(arc + na);
+        res.t1 = t;
+      }
     } else {
-      res.b = static_cast<int16_t>(arc + na);
-      res.t1 = t;
+      res.a = static_cast<int16_t>(arc + na);
+      if (t == 1.0) {
+        res.b = static_cast<int16_t>(arc + 1);
+        res.t1 = 0.0;
+      } else {
+        res.b = static_cast<int16_t>(arc);
+        res.t1 = t;
+      }
     }
   } else {
     res = {1, na, 0, 0.0, 1.0};

@@ -27,7 +27,7 @@ double project(const double* line, double x, double y, double z) {
   return (x - line[3]) * line[0] + (y - line[4]) * line[1] + (z - line[5]) * line[2];
 }
 
-void trace(int32_t code) { bftier(&code, "SURSPN; ", 8); }
+void trace(int32_t code) { bftier(&code, "SURSPN;", 7); }
 
 }  // namespace
 

@@ -59,7 +59,10 @@ int32_t crbplm(const double* plane, const double* arc, double* t, double* point,
       if (dist <= kTiny || m * m * vv <= kTiny || std::fabs(m) > 10.0) break;
       ts[k + 1] = ts[k] - m;
     } else {
-      // A worse iterate: back a quarter of the way from the best one.
+      // A worse iterate: back a quarter of the way from the best one. The
+      // weights 3 and 1 are normalised (x 0.25): scaled by 0.33 instead they
+      // sum to 1.32 and put the next iterate beyond the worse one, away from
+      // both, wherever the parameters are not near 0.
       ts[k + 1] = (3.0 * ts[best] + ts[k]) * 0.25;
       if (std::fabs(ts[k + 1] - ts[best]) <= kTiny) break;
     }

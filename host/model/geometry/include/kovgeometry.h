@@ -189,8 +189,12 @@ KOV_GEO_API int32_t typtr1(const double* matrix, int32_t* a1, int32_t* a2, int32
 // record = curve record = record 2, range = record 3. Answer 1 when found.
 KOV_GEO_API int32_t recdst(const int32_t* element, int32_t* elrec, int32_t* crvrec, int32_t* range);
 // Window parameter t (0..1) of an arc range record to an arc and a local
-// parameter in [0, 1]. Result 0.
+// parameter in [0, 1]; a range may run either way round. Result 0.
 KOV_GEO_API int32_t propan(const double* range, const double* t, int32_t* arc, double* local);
+// reversed := true when the arc range record runs against the curve's
+// parameter (its start, arc plus parameter, after its end), else false.
+// Result 0.
+KOV_GEO_API int32_t lapoas(const double* range, int8_t* reversed);
 // Point of arc `arc` of a curve record at local t. Result 0.
 KOV_GEO_API int32_t coutap(const double* crvrec, const int32_t* arc, const double* t, double* point);
 // Point and unit tangent of arc `arc` of a curve record at local t (the

@@ -28,7 +28,9 @@ KOV_GEO_PLANE_API int32_t ylnln(const double* line1, const double* line2, double
 KOV_GEO_PLANE_API int32_t yptln(const double* point, const double* line, double* foot, double* scratch);
 // The nearest point of the curve within its range: parameter, arc number
 // (0 and nothing else written when the range names no arc of the record),
-// the point. The scratch word is not read.
+// the point. A space curve (type 111) is measured in space and its point
+// has three coordinates; a range may run either way round. The scratch
+// word is not read.
 KOV_GEO_PLANE_API int32_t kuipar(const double* point, const double* curve, const double* range, double* parameter,
                                  int32_t* arc, double* foot, double* scratch);
 // The feet of a point on a curve one after the other: arc word 0 starts at

@@ -62,6 +62,20 @@ KOV_API int32_t limx22(double* base, int32_t* ranges, int32_t* curves, int32_t* 
                        int32_t* ncurves, int32_t* laws, int32_t* nlaws, double* span, int32_t* start_arcs,
                        int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
                        int32_t* status);
+// Its three steps, on the limits' working state: the set-up (the spine's
+// and every curve's range, ends and closure), the events of every open
+// curve and the spine range they choose (the side flags out), and the
+// results (the arguments of limx22). Status 245 as there. Result 0.
+KOV_API int32_t limx23(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
+                       int32_t* ncurves, int32_t* laws, int32_t* nlaws, int8_t* closed, int32_t* status);
+KOV_API int32_t limx24(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
+                       int32_t* ncurves, int32_t* laws, int32_t* nlaws, double* span, int32_t* start_arcs,
+                       int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
+                       int32_t* status);
+KOV_API int32_t limx25(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
+                       int32_t* ncurves, int32_t* laws, int32_t* nlaws, double* span, int32_t* start_arcs,
+                       int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
+                       int32_t* status);
 // The sweep of a window of the spine (22 arguments: data, spine range,
 // spine, entry curves, guide ranges, NG, laws, NL, entry arcs, arc
 // addresses and parameters (window at N + 1, N + 2), direction flags,
@@ -272,6 +286,49 @@ KOV_API int32_t corair(const double* curve, double* out, const int32_t* kind, co
 KOV_API int32_t latini(const int32_t* d, const int32_t* npt, const int32_t* ld, const double* p, int8_t* flags,
                        const double* d1, const double* d2, const double* w, int32_t* mode, double* out, double* t,
                        double* work);
+// The steps of latini, each on the vectors of unknowns (three reals a
+// point: value, first and second derivative) and the flags as the mask of
+// imposed unknowns (third byte: second derivative imposed).
+// Function y(x): Y := the values of column 2 and the slopes sign ty / tx
+// of the given tangents, WC, FC := the curvatures and their flags. Result
+// 1 when a tangent's tx sign is not above tolerance 5 (no slope), else 0.
+KOV_API int32_t latinp(const double* y, const double* d1, const int32_t* ld, const double* w, const int8_t* flags,
+                       const int32_t* npt, const double* sign, double* yv, double* wc, int8_t* fc);
+// Plane curve: X, Y := the coordinates and the given tangents, WC, FC :=
+// the curvatures and their flags. Result 0.
+KOV_API int32_t latipp(const double* p, const double* d1, const int32_t* ld, const double* w, const int8_t* flags,
+                       const int32_t* npt, double* x, double* y, double* wc, int8_t* fc);
+// Space curve: X, Y, Z := the coordinates, the given tangents and, with a
+// tangent and a curvature, W times the normal D2 as second derivative.
+// Result 0.
+KOV_API int32_t latipg(const double* p, const double* d1, const double* d2, const int32_t* ld, const double* w,
+                       const int8_t* flags, const int32_t* npt, double* x, double* y, double* z);
+// Function solve over the abscissae T: a curvature becomes y'' = W (1 +
+// y'^2)^1.5, imposed at once with a given slope, from the solved slope
+// otherwise (at most three solutions). Two plain points: the straight
+// line. A: the band matrix (3 NPT rows of six reals). Result 0.
+KOV_API int32_t latnpp(const double* t, double* y, const int32_t* npt, int8_t* flags, const double* w,
+                       const int8_t* fc, double* a);
+// Plane and space solves on chord-length parameters written to T, then up
+// to three passes on the pieces' measured lengths. Result 1 (nothing
+// solved) when two consecutive points coincide, else 0.
+KOV_API int32_t latppl(double* x, double* y, const int32_t* npt, int8_t* flags, const double* w, const int8_t* fc,
+                       double* t, double* a);
+KOV_API int32_t latpga(double* x, double* y, double* z, const int32_t* npt, const int8_t* flags, double* t,
+                       double* a);
+// A := the band matrix (diagonal and five upper diagonals, 3 NPT rows) of
+// the squared third derivative of the quintic Hermite pieces on T. Result 0.
+KOV_API int32_t latmat(const int32_t* npt, const double* t, double* a);
+// Solves A V = 0 in place over the unknowns whose flag is clear, the
+// imposed ones keeping their values; with FACTOR set A is first replaced
+// by its Cholesky factor over the free unknowns (kept for the next call
+// with the same flags and FACTOR clear). Result 0.
+KOV_API int32_t latski(double* a, const int32_t* n, const int8_t* flags, double* v, const int8_t* factor);
+// OUT := the record (type 111) of the unknown vectors that LAYOUT locates
+// in WORK (point count, kind 1 function / 2 plane / 3 space, band, then
+// the 1-based elements of the vectors): one arc of six coefficients per
+// interval of T, the abscissa as first coordinate of a function. Result 0.
+KOV_API int32_t latcou(const double* t, const double* work, const int32_t* layout, double* out);
 
 // ------------------------------------------------ coupling of the guides
 // A characteristic point of a guide (24 bytes): its arc number, continuity
@@ -480,9 +537,9 @@ KOV_API int32_t crrenv(const int32_t* n, int32_t* a1, int32_t* a2, int32_t* a3, 
                        double* t3, const int32_t* m, int32_t* g1, double* g2, double* g3, const int32_t* a,
                        int32_t* junctions);
 // OUT := window W of curve C re-cut to start where point P projects on it
-// (W when P does not project before its end); a closed window runs once
-// around from there, or is the whole curve when P lies at its seam.
-// Result 0.
+// (W when P does not project before its end), the way W runs (with or
+// against the curve's parameter); a closed window runs once around from
+// there, or is the whole curve when P lies at its seam. Result 0.
 KOV_API int32_t parmon(const double* p, const double* c, const double* w, double* out);
 
 // ------------------------------------------------- tangent-law segment blends
