@@ -486,6 +486,8 @@ TEST_F(HiddenLines, DiagnosticsDumpATableAndCountTheFaceItemsOfARun) {
     EXPECT_EQ(status, c.status) << c.level;
     EXPECT_EQ(out.find("DUMP DE TABPOL") != std::string::npos, c.prints) << c.level;
     if (c.prints) {
+      // The dump opens with its title at the start of the line.
+      EXPECT_EQ(out.rfind("*** DUMP DE TABPOL EN SORTIE ***\n TOL    :", 0), 0u) << out;
       // One face entry of 6 sub-volume faces, 12 bars, 8 vertices; no polyline.
       EXPECT_NE(out.find(" NFAC   =       1"), std::string::npos) << out;
       EXPECT_NE(out.find(" NFACT  =       6 NBAR   =      12 NSOM   =       8"), std::string::npos) << out;
