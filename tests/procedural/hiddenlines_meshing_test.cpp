@@ -510,6 +510,24 @@ TEST(HiddenLineProviders, HostElementBoxIsTheHostsOrNone) {
   EXPECT_EQ(vshbel(&known, &t11, box, &nobox, &status), 1);
 }
 
+TEST(HiddenLineProviders, ElementsWithoutAPolylineTableGiveNoFaceAndNoFailure) {
+  // A type-11 element has a box but no faces; types no provider serves
+  // give nothing either: no table, no face, status 0.
+  kov::fx::Model m;
+  const double matrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  for (const int32_t type : {11, 3, 999}) {
+    SCOPED_TRACE(type);
+    int32_t rec[32] = {};
+    rec[0] = m.element(type == 999 ? 11 : type);
+    int32_t coords = -1, faces = -1, status = -1, tabpol[5] = {7, 7, 7, 7, 7};
+    EXPECT_EQ(vshnfr("HLR     ", rec, &type, &coords, matrix, &faces, tabpol, &status, 8), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(faces, 0);
+    EXPECT_EQ(tabpol[0], 0);
+    EXPECT_EQ(tabpol[4], 3);
+  }
+}
+
 TEST(HiddenLineProviders, SurfaceCursorNamesItsOneFaceBlockAndItsKind) {
   kov::fx::Model m;
   const int32_t surface = m.element(5), volume = m.element(7);

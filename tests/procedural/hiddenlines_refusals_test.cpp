@@ -1,6 +1,6 @@
 // Numbers the hidden-line motor refuses before it draws: views without
-// numbers or that flatten the model, tolerances that are no length, counts
-// of instances below 1 and instance placements without numbers.
+// numbers or that flatten the model, tolerances that are no length and
+// instance placements without numbers; counts of instances below 2.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,16 +88,32 @@ TEST(HiddenLineRefusals, AHugeToleranceEndsWithoutAnUndefinedGrid) {
   EXPECT_TRUE(kov::fx::verify().empty());
 }
 
-TEST(HiddenLineRefusals, InstanceCountsBelowOneAskTheHostForNothing) {
-  struct Case {
-    int count, status;
+TEST(HiddenLineRefusals, InstanceCountsBelowTwoAskTheHostForIndexZeroOnly) {
+  // The first instance is also the last: each of the element loop's two
+  // passes asks for index 0 alone, and its cube is drawn. A motor made with
+  // the default constructor (count 0) draws its first instance too.
+  class Asked : public ViewHost {
+   public:
+    using ViewHost::ViewHost;
+    std::vector<int> indices;
+    int GetInstance(int index, int& answer, int& element, double* matrix) override {
+      indices.push_back(index);
+      return ViewHost::GetInstance(index, answer, element, matrix);
+    }
   };
-  for (const Case c : {Case{0, 0}, Case{-1, 36}, Case{-100, 36}}) {
-    ViewHost host({{0, {0, 0, 0}}}, c.count);
+  ViewHost one;
+  one.StartComputation();
+  ASSERT_EQ(one.LastStatus(), 0);
+  ASSERT_GT(one.visible, 0);
+  for (const int count : {1, 0, -1, -100}) {
+    Asked host({{0, {0, 0, 0}}, {0, {5, 0, 0}}}, count);
     host.StartComputation();
-    EXPECT_EQ(host.LastStatus(), c.status) << c.count;
-    EXPECT_EQ(host.instances_asked, 0) << c.count;
-    EXPECT_EQ(host.headers, 0) << c.count;
+    EXPECT_EQ(host.LastStatus(), 0) << count;
+    EXPECT_EQ(host.indices, (std::vector<int>{0, 0})) << count;
+    EXPECT_EQ(host.headers, one.headers) << count;
+    EXPECT_EQ(host.visible, one.visible) << count << ": the first cube's edges, as a host of one cube";
+    EXPECT_EQ(host.hidden, one.hidden) << count;
+    for (const kov::test::Segment& g : host.out) EXPECT_EQ(g.instance, 0) << count;
   }
   EXPECT_TRUE(kov::fx::verify().empty());
 }

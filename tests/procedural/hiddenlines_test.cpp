@@ -224,7 +224,9 @@ std::vector<double> wire_table(const Vec& a, const Vec& b) {
 // The unit cube as a face entry (face element 100) whose bars all lie on
 // polylines between faces (attribute 4), and its twelve edges as polylines
 // linked to the two faces of each.
-std::vector<double> cube_with_edges_table() {
+// `bad_face`, when not 0, is the face number the first polyline names on
+// its reference side in place of its own.
+std::vector<double> cube_with_edges_table(int32_t bad_face = 0) {
   namespace pb = kov::pb;
   const std::vector<kov::fx::Vec3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                         {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
@@ -256,6 +258,7 @@ std::vector<double> cube_with_edges_table() {
     }
     const auto& a = v[static_cast<std::size_t>(va - 1)];
     const auto& c = v[static_cast<std::size_t>(vb - 1)];
+    if (b == 1 && bad_face != 0) side[0] = bad_face;
     add_polyline(t, 200 + b, segment_block({a[0], a[1], a[2]}, {c[0], c[1], c[2]}, {1, 1, 1, 1, side[0], side[1]}),
                  100, 100);
   }
@@ -275,6 +278,21 @@ TEST_F(HiddenLines, EdgesGivenAsPolylinesAreJudgedByTheirFaces) {
     const bool at_origin = near(s.a, {0, 0, 0}) || near(s.b, {0, 0, 0});
     EXPECT_EQ(s.hidden, at_origin);
   }
+}
+
+TEST_F(HiddenLines, APolylineNamingAFaceBeyondItsBlockIsLeftOutWithTheLocatorsTrace) {
+  // The first edge's reference side names face 9 of a sub-volume of six:
+  // the face locator refuses it (89, its step 2), that bar is judged no
+  // further and the run draws the other eleven edges.
+  kov::test::PolyhedraHost host({cube_with_edges_table(9)}, {{0, {0, 0, 0}}});
+  kov::test::traces().clear();
+  host.StartComputation();
+  ASSERT_EQ(host.LastStatus(), 0);
+  bool located = false;
+  for (const auto& [code, name] : kov::test::traces()) located = located || (name == "PLADFA;" && code == 2);
+  EXPECT_TRUE(located) << kov::test::trace_dump();
+  EXPECT_EQ(host.headers, 11);
+  EXPECT_EQ(host.visible + host.hidden, 11);
 }
 
 TEST_F(HiddenLines, PolylineBehindACubeIsHiddenWhereTheCubeCoversIt) {
@@ -486,6 +504,8 @@ TEST_F(HiddenLines, DiagnosticsDumpATableAndCountTheFaceItemsOfARun) {
     EXPECT_EQ(status, c.status) << c.level;
     EXPECT_EQ(out.find("DUMP DE TABPOL") != std::string::npos, c.prints) << c.level;
     if (c.prints) {
+      // The dump opens with its title at the start of the line.
+      EXPECT_EQ(out.rfind("*** DUMP DE TABPOL EN SORTIE ***\n TOL    :", 0), 0u) << out;
       // One face entry of 6 sub-volume faces, 12 bars, 8 vertices; no polyline.
       EXPECT_NE(out.find(" NFAC   =       1"), std::string::npos) << out;
       EXPECT_NE(out.find(" NFACT  =       6 NBAR   =      12 NSOM   =       8"), std::string::npos) << out;

@@ -90,7 +90,7 @@ int32_t vshdtp(const int32_t* level, double* table, int32_t* status) {
   // the dump rather than sending it outside the table.
   if (nfac < 0 || iadpll < 0) return fail_icod(status, 27, 2, "VSHDTP");
   if (print) {
-    std::printf(" *** DUMP DE TABPOL EN SORTIE ***\n");
+    std::printf("*** DUMP DE TABPOL EN SORTIE ***\n");
     std::printf(" TOL    :");
     for (int k = 1; k <= 5; ++k) std::printf(" %13.6E", kov_comd_tolerance(k));
     std::printf("\n TOR    :");

@@ -192,10 +192,9 @@ int32_t vshnfr(const char* request, int32_t* rec, const int32_t* type, int32_t* 
     if (itmnfr(request, &element, coords, matrix, faces, tabpol, status, 8) != 0) step = 7;
   } else if (t == 38) {
     if (grnnfr(&element, faces, tabpol, status) != 0) step = 8;
-  } else if (model_provider_type(t)) {
-    *status = 3999;
-    step = polyhedral(t) ? 4 : 7;
   }
+  // Any other type (a type-11 element among them, which has a box but no
+  // faces) gives no table and no face, and is no failure.
   if (!step && kept && tabpol[kHandle] != 0) {
     int32_t used = tabpol[kCount];
     if (bnxthle(motor_word(), &element, &used, rtab(tabpol, 1), status) != 0) step = 13;

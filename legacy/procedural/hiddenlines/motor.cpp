@@ -40,12 +40,8 @@ void KovLxHLRMotor::StartComputation() {
   KovLxHLRMotor* word = this;
   KovHLRHandle* handle = &word;
   int32_t status = 0;
-  // No instance: nothing to ask the host for and nothing to draw; a count
-  // below 0 is refused (36) before the engine runs.
-  if (instances_ <= 0) {
-    last_status_ = instances_ < 0 ? 36 : 0;
-    return;
-  }
+  // A count of instances below 1 still runs the engine: the first instance
+  // asked for (index 0) is then also the last.
   const int32_t flag = 1;
   bool ran = false;
   try {

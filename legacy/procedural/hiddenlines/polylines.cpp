@@ -6,22 +6,12 @@
 
 #include "hl_filling.h"
 #include "kovcdbentity.h"
+#include "kovsolidtree.h"
 
 using namespace kov::hl;
 using kov::pb::Block;
 
 namespace {
-
-// Unit of face `face` of sub-volume `sv` in a block; 0 when beyond its counts.
-int32_t face_unit(const Block& b, int32_t sv, int32_t face) {
-  if (sv < 1 || sv > b.ns()) return 0;
-  int32_t unit = b.first_subvolume_unit();
-  for (int32_t s = 1; s < sv; ++s) unit += b.sv_length(unit);
-  if (face < 1 || face > b.sv_faces(unit)) return 0;
-  int32_t fu = unit + 2;
-  for (int32_t f = 1; f < face; ++f) fu += b.fa_length(fu);
-  return fu;
-}
 
 // Orientation (F) and edge-on (E) bytes of one side of a polyline face.
 int32_t side_flags(const int32_t* map, int32_t face_number, int32_t sv, int32_t face, bool* f, bool* e,
@@ -32,9 +22,10 @@ int32_t side_flags(const int32_t* map, int32_t face_number, int32_t sv, int32_t 
   if (face_number < 1 || face_number > map[kCount]) return fail_icod(status, 89, 2, "VSHBPL");
   const int32_t rec = *wtab(map, face_number);
   if (rec == 0) return 0;
-  const Block b = block_at(face_record(rec)[cBlock - 1]);
-  const int32_t fu = face_unit(b, sv, face);
-  if (fu == 0) return fail_icod(status, 89, 2, "VSHBPL");
+  const int32_t at = face_record(rec)[cBlock - 1];
+  const Block b = block_at(at);
+  int32_t fu = 0, svu = 0, st = 0;
+  if (pladfa(data + at, &sv, &face, &fu, &svu, &st) != 0) return fail_icod(status, st, 2, "VSHBPL");
   const int32_t w4 = b.word(fu, 4);
   *f = (w4 & 0xFF) == 0xFF;
   *e = ((w4 >> 8) & 0xFF) == 0xFF;
