@@ -252,6 +252,14 @@ TEST_F(Faces, ContourMeasures) {
   EXPECT_EQ(sobinf(&h, centre, &area, &length, &status), kov::kFalse);
   EXPECT_NEAR(length, 5.0, 1e-12);
   finpil(&h);
+  // A segment followed by a polynomial curve: the lengths of both.
+  const int32_t p = m.curve(kov::fx::curve_record({kov::fx::Arc{{1, 3}, {2, 0}, {0, 0}}}),
+                            kov::fx::range_record(1, 0.0, 1, 1.0));
+  h = stack_of({a, p});
+  EXPECT_EQ(sobinf(&h, centre, &area, &length, &status), kov::kFalse);
+  EXPECT_NEAR(length, 5.0, 1e-9);
+  EXPECT_NEAR(centre[0], 1.75, 1e-12);
+  finpil(&h);
   const int32_t c = m.line({9, 9, 9}, {1, 0, 0}, 0.0, 1.0);
   h = stack_of({a, c});
   EXPECT_EQ(sobinf(&h, centre, &area, &length, &status), kov::kTrue);

@@ -85,7 +85,9 @@ KOV_API int32_t sobinf(const int32_t* stack, double* centre, double* area, doubl
     } else if (kinds[k] == 247) {
       int32_t len = 0, record = 0, range = 0, third = 0, fourth = 0;
       if (adrcrb(&geometry[k], &len, &record, &range, &third, &fourth) != 1) return failed();
-      longa1(kov::shw::record(record), kov::shw::record(range), &total);
+      double piece = 0.0;  // longa1 answers the curve's own length
+      longa1(kov::shw::record(record), kov::shw::record(range), &piece);
+      total += piece;
     } else {
       // A conic is measured as a curve record, which the geometry does not
       // make here.
