@@ -260,6 +260,15 @@ TEST_F(Faces, ContourMeasures) {
   EXPECT_NEAR(length, 5.0, 1e-9);
   EXPECT_NEAR(centre[0], 1.75, 1e-12);
   finpil(&h);
+  // A quarter circle: measured through its polynomial form.
+  const int32_t xy = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t quarter = m.circle(xy, 0.0, 0.0, 2.0, 0.0, M_PI / 2);
+  h = stack_of({quarter});
+  EXPECT_EQ(sobinf(&h, centre, &area, &length, &status), kov::kFalse) << status;
+  EXPECT_NEAR(length, M_PI, 1e-9);
+  EXPECT_NEAR(centre[0], 1.0, 1e-12);
+  EXPECT_NEAR(centre[1], 1.0, 1e-12);
+  finpil(&h);
   const int32_t c = m.line({9, 9, 9}, {1, 0, 0}, 0.0, 1.0);
   h = stack_of({a, c});
   EXPECT_EQ(sobinf(&h, centre, &area, &length, &status), kov::kTrue);
