@@ -94,6 +94,15 @@ TEST_F(Marking, MarksChosenByTheStatus) {
       {152, {0, 99}, 0},             // a bar the block does not have: nothing
   };
   for (const Case& c : cases) EXPECT_EQ(mark(c.status, c.finding), c.elements) << c.status;
+  // A face holding a bar number the block does not have: the lines of the
+  // bars it has, and no normal from a centre that cannot be found.
+  {
+    pb::Block b(block.data());
+    const int32_t f = b.first_subvolume_unit() + 2;
+    b.set_word(f, pb::kFaFirstDomainWord + 1, 999);
+    EXPECT_EQ(mark(302, {0, 1, 1}), 3);
+    block = kov::test::cube_block();
+  }
   // A face that is not there.
   const int32_t status = 202, one = 1, finding[5] = {0, 1, 9, 0, 0};
   EXPECT_EQ(solpat(block.data(), &status, finding, &one), 1);

@@ -288,6 +288,18 @@ KOV_API int32_t solpat(double* block, const int32_t* status, const int32_t* find
     const unsigned char* rec = b.b + pb::unit_byte(face_unit);
     if (solfc0(&zero, rec, block) != 0) return false;
     if (!normal) return true;
+    // The centre is the mean of the midpoints of all the face's bars: a bar
+    // number or a bar naming a vertex outside the block gives none, and its
+    // normal is not marked (the bar block and the vertex table are not read
+    // past their ends).
+    bool centred = true;
+    int32_t w = pb::kFaFirstDomainWord;
+    for (int32_t d = 1; d <= b.fa_domains(face_unit) && centred; ++d) {
+      const int32_t count = b.word(face_unit, w);
+      for (int32_t j = 1; j <= count && centred; ++j) centred = bar_ok(std::abs(b.word(face_unit, w + j)));
+      w += count + 1;
+    }
+    if (!centred) return true;
     double n[3];
     for (int c = 0; c < 3; ++c) n[c] = b.fa_normal(face_unit, c);
     return solr03(rec, n, bars, vertices) == 0;
