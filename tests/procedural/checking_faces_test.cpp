@@ -124,6 +124,34 @@ TEST_F(Faces, TiltedPlaneWithHoleLargestLoopIsOuter) {
   EXPECT_NEAR(area, 15.0, 1e-9);
 }
 
+TEST_F(Faces, ALoopOfALaterTypeTakesTheDirectionOfTheLoopBefore) {
+  // The direction of the last loop integrated is kept: a support of a type
+  // from 26 to 29 takes it, also when that loop lay on a plane (direction
+  // 1). The direction the bands ran in is left in the work area.
+  auto flat = [&](int16_t type) {
+    kov::fx::Patch p{2, 2, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}};
+    std::vector<double> rec = kov::fx::patchwork_record(1, 1, {p});
+    kov::store<int16_t>(rec.data(), 4, type);
+    return m.surface(rec);
+  };
+  auto square_on = [&](int32_t support) {
+    return face({{segment(support, 0, 0, 1, 0), segment(support, 1, 0, 1, 1), segment(support, 1, 1, 0, 1),
+                  segment(support, 0, 1, 0, 0)}});
+  };
+  auto direction = [] { return kov::load<int32_t>(utili2, 608); };
+  const int32_t low = square_on(flat(5)), later = square_on(flat(27));
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t on_plane = face({polygon(plane, {{0, 0}, {1, 0}, {1, 1}, {0, 1}})});
+  struct Step {
+    int32_t face, direction;
+  };
+  const Step steps[] = {{low, 2}, {later, 2}, {on_plane, 1}, {later, 1}};
+  for (const Step& st : steps) {
+    EXPECT_NEAR(record(st.face, 1)[1], 1.0, 1e-9);
+    EXPECT_EQ(direction(), st.direction) << st.face;
+  }
+}
+
 TEST_F(Faces, CylindricalFaceAgainstClosedForms) {
   const double rad = 1.5, h = 2.0;
   const int32_t s = m.surface(kov::fx::cylinder_patchwork(rad, h, 21));
