@@ -124,6 +124,34 @@ TEST_F(Faces, TiltedPlaneWithHoleLargestLoopIsOuter) {
   EXPECT_NEAR(area, 15.0, 1e-9);
 }
 
+TEST_F(Faces, ALoopOfALaterTypeTakesTheDirectionOfTheLoopBefore) {
+  // The direction of the last loop integrated is kept: a support of a type
+  // from 26 to 29 takes it, also when that loop lay on a plane (direction
+  // 1). The direction the bands ran in is left in the work area.
+  auto flat = [&](int16_t type) {
+    kov::fx::Patch p{2, 2, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}};
+    std::vector<double> rec = kov::fx::patchwork_record(1, 1, {p});
+    kov::store<int16_t>(rec.data(), 4, type);
+    return m.surface(rec);
+  };
+  auto square_on = [&](int32_t support) {
+    return face({{segment(support, 0, 0, 1, 0), segment(support, 1, 0, 1, 1), segment(support, 1, 1, 0, 1),
+                  segment(support, 0, 1, 0, 0)}});
+  };
+  auto direction = [] { return kov::load<int32_t>(utili2, 608); };
+  const int32_t low = square_on(flat(5)), later = square_on(flat(27));
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t on_plane = face({polygon(plane, {{0, 0}, {1, 0}, {1, 1}, {0, 1}})});
+  struct Step {
+    int32_t face, direction;
+  };
+  const Step steps[] = {{low, 2}, {later, 2}, {on_plane, 1}, {later, 1}};
+  for (const Step& st : steps) {
+    EXPECT_NEAR(record(st.face, 1)[1], 1.0, 1e-9);
+    EXPECT_EQ(direction(), st.direction) << st.face;
+  }
+}
+
 TEST_F(Faces, CylindricalFaceAgainstClosedForms) {
   const double rad = 1.5, h = 2.0;
   const int32_t s = m.surface(kov::fx::cylinder_patchwork(rad, h, 21));
@@ -251,6 +279,23 @@ TEST_F(Faces, ContourMeasures) {
   h = stack_of({a, b});
   EXPECT_EQ(sobinf(&h, centre, &area, &length, &status), kov::kFalse);
   EXPECT_NEAR(length, 5.0, 1e-12);
+  finpil(&h);
+  // A segment followed by a polynomial curve: the lengths of both.
+  const int32_t p = m.curve(kov::fx::curve_record({kov::fx::Arc{{1, 3}, {2, 0}, {0, 0}}}),
+                            kov::fx::range_record(1, 0.0, 1, 1.0));
+  h = stack_of({a, p});
+  EXPECT_EQ(sobinf(&h, centre, &area, &length, &status), kov::kFalse);
+  EXPECT_NEAR(length, 5.0, 1e-9);
+  EXPECT_NEAR(centre[0], 1.75, 1e-12);
+  finpil(&h);
+  // A quarter circle: measured through its polynomial form.
+  const int32_t xy = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t quarter = m.circle(xy, 0.0, 0.0, 2.0, 0.0, M_PI / 2);
+  h = stack_of({quarter});
+  EXPECT_EQ(sobinf(&h, centre, &area, &length, &status), kov::kFalse) << status;
+  EXPECT_NEAR(length, M_PI, 1e-9);
+  EXPECT_NEAR(centre[0], 1.0, 1e-12);
+  EXPECT_NEAR(centre[1], 1.0, 1e-12);
   finpil(&h);
   const int32_t c = m.line({9, 9, 9}, {1, 0, 0}, 0.0, 1.0);
   h = stack_of({a, c});

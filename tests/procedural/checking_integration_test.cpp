@@ -69,7 +69,12 @@ TEST(CheckingIntegrands, BandUnderArcBothDirections) {
   const double t0 = 0.0, t1 = 1.0, lower = 0.0, z0 = 0.0;
   const int32_t d1 = 1, d2 = 2, n = 4, codes[4] = {1, 6, 6, 6};
   double r[4], e0 = -1, e1 = -1;
+  // The band leaves its patch's row and column in the work area.
+  kov::store<int32_t>(utili2, 612, -7);
+  kov::store<int32_t>(utili2, 616, -7);
   ASSERT_EQ(falais(s.data(), arc.arc(), &t0, &t1, &lower, &z0, &d1, r, codes, &n, &e0, &e1), 0);
+  EXPECT_EQ(kov::load<int32_t>(utili2, 612), 1);
+  EXPECT_EQ(kov::load<int32_t>(utili2, 616), 1);
   EXPECT_NEAR(r[0], 0.75, 1e-12);               // under the arc, down to v = 0
   EXPECT_NEAR(r[1], 0.25 + 1.0 / 6, 1e-12);     // its x moment
   EXPECT_DOUBLE_EQ(e0, 0.0);

@@ -9,6 +9,9 @@
 #include "kov/polyblock.h"
 #include "kovchecking.h"
 #include "kovfixtures.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+#undef KOV_TRACEHOOK_READER
 
 namespace {
 
@@ -91,9 +94,36 @@ TEST_F(Marking, MarksChosenByTheStatus) {
       {152, {0, 99}, 0},             // a bar the block does not have: nothing
   };
   for (const Case& c : cases) EXPECT_EQ(mark(c.status, c.finding), c.elements) << c.status;
+  // A face holding a bar number the block does not have: the lines of the
+  // bars it has, and no normal from a centre that cannot be found.
+  {
+    pb::Block b(block.data());
+    const int32_t f = b.first_subvolume_unit() + 2;
+    b.set_word(f, pb::kFaFirstDomainWord + 1, 999);
+    EXPECT_EQ(mark(302, {0, 1, 1}), 3);
+    block = kov::test::cube_block();
+  }
   // A face that is not there.
   const int32_t status = 202, one = 1, finding[5] = {0, 1, 9, 0, 0};
   EXPECT_EQ(solpat(block.data(), &status, finding, &one), 1);
+}
+
+TEST_F(Marking, FaceMarkingRefusalsAreTracedWithTheirStatus) {
+  // A record that already holds an item refuses with 1; a bar of the face
+  // that makes no line stops the marking with 2.
+  pb::Block b(block.data());
+  const int32_t f = b.first_subvolume_unit() + 2, zero = 0, one = 1;
+  const double* face = block.data() + (f - 1);
+  const int32_t first_bar = b.word(f, pb::kFaFirstDomainWord + 1);
+  ASSERT_EQ(solr01(&one, vertices()), 0);
+  kov::test::traces().clear();
+  EXPECT_EQ(solfc0(&zero, face, block.data()), 1);
+  EXPECT_TRUE(kov::test::traced(1, "SOLFC0;")) << kov::test::trace_dump();
+  solr00();
+  b.set_i16(pb::unit_byte(b.ibar()) + 6u * static_cast<std::size_t>(first_bar - 1) + 2, b.bar(first_bar, 0));
+  kov::test::traces().clear();
+  EXPECT_EQ(solfc0(&zero, face, block.data()), 1);
+  EXPECT_TRUE(kov::test::traced(2, "SOLFC0;")) << kov::test::trace_dump();
 }
 
 TEST_F(Marking, ShortNormalIsAPoint) {

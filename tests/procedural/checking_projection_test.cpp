@@ -30,6 +30,14 @@ struct Found {
   std::array<double, 3> foot;
 };
 
+// The squared distance of candidate k (1-based) of a table of 40-byte
+// candidates.
+double candidate_distance(const unsigned char* table, int32_t k) {
+  double d2 = 0.0;
+  std::memcpy(&d2, table + 40 * (k - 1) + 8, 8);
+  return d2;
+}
+
 struct Projection : ::testing::Test {
   kov::fx::Model m;
   void SetUp() override { m.tolerance_set({1e-6, 1e-6, 1e6, 1e-10}); }
@@ -144,6 +152,77 @@ TEST_F(Projection, EachStageReportsItsFailureUnderItsOwnName) {
     EXPECT_TRUE(kov::test::traced(c.stage_step, c.stage)) << c.what << ":" << kov::test::trace_dump();
     EXPECT_TRUE(kov::test::traced(c.step, " SOLPSL;")) << c.what << ":" << kov::test::trace_dump();
   }
+}
+
+TEST_F(Projection, TheStagesAreRoutinesOfTheirOwn) {
+  // Each stage called by name on a cube copy moved so that the point is the
+  // origin: what the solid hides, then every face, bar and vertex
+  // candidate with the nearest of each stage, each stage hiding what it
+  // found from the next.
+  namespace pb = kov::pb;
+  struct Case {
+    std::array<double, 3> point;
+    int32_t visible, faces, bars, vertices;
+    double nearest;  // squared distance of the last stage's nearest
+  };
+  const Case cases[] = {
+      {{0.5, 0.5, 2.0}, 4, 1, 0, 0, 1.0},  // above the top: its face hides the rest
+      {{2.0, 2.0, 0.5}, 7, 0, 3, 0, 2.0},  // beside a vertical edge: three bars, their ends hidden
+      {{2.0, 2.0, 2.0}, 9, 0, 0, 7, 3.0},  // beyond a corner: the seven vertices it sees
+  };
+  const double eps = 1e-6, eps2 = eps * eps;
+  for (const Case& c : cases) {
+    std::vector<double> copy = kov::test::cube_block();
+    pb::Block b(copy.data());
+    for (int32_t v = 1; v <= b.nv(); ++v)
+      for (int d = 0; d < 3; ++d) copy[static_cast<size_t>(3 * v + 2 + d)] -= c.point[static_cast<size_t>(d)];
+    solpsb(reinterpret_cast<int32_t*>(copy.data()), nullptr);
+    const double* vertices = copy.data() + 5;
+    const unsigned char* area = b.b + pb::unit_byte(b.first_subvolume_unit());
+    const unsigned char* bars = b.b + pb::unit_byte(b.ibar());
+    const int32_t nv = b.nv(), ns = b.ns(), nb = b.nb(), solid = 17;
+    int32_t visible = -1, status = -1;
+    EXPECT_EQ(solpvu(&solid, &eps, &nv, vertices, &ns, area, area, &nb, bars, bars, &visible, &status), 0);
+    EXPECT_EQ(visible, c.visible) << c.point[0] << c.point[2];
+    unsigned char table[40 * 16];
+    int16_t desc[64] = {};
+    int32_t n = -1, nearest = -1;
+    EXPECT_EQ(solfcd(&eps, vertices, bars, bars, area, area, area, desc, copy.data(), table, table, &n, &nearest,
+                     &status), 0);
+    EXPECT_EQ(n, c.faces);
+    if (n > 0) {
+      EXPECT_EQ(nearest, 1);
+      int32_t kind = 0;
+      std::memcpy(&kind, table, 4);
+      EXPECT_EQ(kind, 3);
+      // The top face's foot lies inside it; its corner is on its boundary,
+      // a point beyond it outside.
+      const double inside[3] = {0.0, 0.0, -1.0}, corner[3] = {0.5, 0.5, -1.0}, beyond[3] = {2.0, 0.0, -1.0};
+      EXPECT_EQ(facpos(inside, copy.data(), desc, &eps), 0);
+      EXPECT_EQ(facpos(corner, copy.data(), desc, &eps), 2);
+      EXPECT_EQ(facpos(beyond, copy.data(), desc, &eps), 1);
+    }
+    double last = n > 0 ? candidate_distance(table, nearest) : -1.0;
+    EXPECT_EQ(solacd(&eps2, vertices, &nb, bars, bars, table, table, &n, &nearest, &status), 0);
+    EXPECT_EQ(n, c.bars);
+    if (n > 0) last = candidate_distance(table, nearest);
+    EXPECT_EQ(solscd(&nv, vertices, bars, table, table, &n, &nearest, &status), 0);
+    EXPECT_EQ(n, c.vertices);
+    if (n > 0) last = candidate_distance(table, nearest);
+    EXPECT_NEAR(last, c.nearest, 1e-12) << c.point[0] << c.point[2];
+  }
+  // Refusals by name: a type that is no polyhedral one, a block without a
+  // vertex.
+  const std::vector<double> cube = kov::test::cube_block();
+  const pb::Block b(const_cast<double*>(cube.data()));
+  const int32_t nv = b.nv(), ns = b.ns(), nb = b.nb(), five = 5, none = 0;
+  const unsigned char* area = b.b + pb::unit_byte(b.first_subvolume_unit());
+  int32_t visible = 0, status = 0, n = 0, nearest = 0;
+  EXPECT_EQ(solpvu(&five, &eps, &nv, cube.data() + 5, &ns, area, area, &nb, area, area, &visible, &status), 1);
+  EXPECT_EQ(status, 3);
+  unsigned char table[40];
+  EXPECT_EQ(solscd(&none, cube.data() + 5, area, table, table, &n, &nearest, &status), 1);
+  EXPECT_EQ(status, 1);
 }
 
 TEST_F(Projection, TheFaceDescriptorIsBuiltInTheCallersBuffer) {

@@ -258,6 +258,39 @@ TEST_F(Report, EngineDumpOfABlock) {
             0);
 }
 
+TEST_F(Report, EngineDumpEntriesAndTheirLimits) {
+  std::vector<double> block = kov::test::cube_block();
+  const pb::Block b(block.data());
+  const int32_t f = b.first_subvolume_unit() + 2;  // the first face
+  const auto numbered = [](const std::vector<std::string>& l, int32_t unit) {
+    char head[16];
+    std::snprintf(head, sizeof head, " |%6d|", unit);
+    const auto at = std::find_if(l.begin(), l.end(), [&](const std::string& s) { return s.rfind(head, 0) == 0; });
+    return at == l.end() ? std::string() : *at;
+  };
+  // Entry 0 prints the normals as reals, labelled "(sv, face)" with a blank.
+  testing::internal::CaptureStdout();
+  jfdump(block.data(), block.data(), block.data(), block.data());
+  auto l = lines_of(testing::internal::GetCapturedStdout());
+  char normal[80];
+  std::snprintf(normal, sizeof normal, " |%6d|     (  1,   1)%15s%12.5f", f + 2, "", b.fa_normal(f, 1));
+  EXPECT_EQ(numbered(l, f + 2).rfind(normal, 0), 0u) << numbered(l, f + 2);
+  // Entry 1 takes its start and stop from the limits' fourth and third
+  // words: interrupted before the first face's second normal unit.
+  const int32_t limits[4] = {0, 0, f + 2, b.first_subvolume_unit()};
+  testing::internal::CaptureStdout();
+  jfdum1(block.data(), block.data(), limits, block.data());
+  l = lines_of(testing::internal::GetCapturedStdout());
+  EXPECT_FALSE(numbered(l, f + 1).empty());
+  // The bars follow from the stop unit.
+  EXPECT_NE(numbered(l, f + 2).find("(   1)"), std::string::npos) << numbered(l, f + 2);
+  char stop[16];
+  std::snprintf(stop, sizeof stop, "%6d", f + 1);
+  EXPECT_TRUE(has(l, " |      |" + std::string(17, '-') + " DUMP SOUS VOLUMES INTERROMPU A LA LIGNE " + stop + " " +
+                         std::string(4, '-') + "|"));
+  EXPECT_EQ(l.back(), kRule);
+}
+
 TEST(IntegerDump, FiveToALine) {
   const int32_t v[7] = {1, -2, 3, 40000, 5, 6, 7}, n = 7;
   testing::internal::CaptureStdout();

@@ -156,10 +156,13 @@ TEST_F(Verify, ClosureAndSharingOfBars) {
   pb::Block c(block.data());
   const int32_t f1 = c.first_subvolume_unit() + 2;
   c.set_word(f1, 21, 7);  // the last bar of the bottom replaced by one of the top
-  const int32_t status = step3(block, 1, r);
+  int32_t largest = -1;
+  const int32_t status = step3(block, 1, r, &largest);
   EXPECT_EQ(status, 3);
   const int32_t want[5] = {1, 1, 1, 1, 7};
   for (int k = 0; k < 5; ++k) EXPECT_EQ(r[k], want[k]) << k;
+  // The walk stopped inside the first face: no face was finished.
+  EXPECT_EQ(largest, 0);
   // A bar number out of range is reported, not used.
   block = cube_block();
   pb::Block e(block.data());

@@ -130,6 +130,26 @@ TEST_F(AreaLaw, JoinRatiosOutliveTheCall) {
   EXPECT_EQ(run(1, 3, 2, 2), 23);
 }
 
+TEST_F(AreaLaw, JoinRatiosBehindAFixedStartAreMeasuredOnTheTracks) {
+  // Behind a fixed start the joins are measured in slot 2, from the
+  // points read off their tracks (ratio 3 here), not from points
+  // extrapolated with the ratio of an earlier sweep (2).
+  arc(0, 1, {0}, {0}, {0, 1});
+  arc(1, 1, {1}, {0}, {0, 1});
+  arc(2, 1, {1}, {0}, {0, 1});
+  arc(3, 1, {3}, {0}, {0, 1});
+  for (int32_t j = 1; j <= 4; ++j) station(j, 0.25 * (j - 1));
+  EXPECT_EQ(run(1, 4, 2, 2), 0);
+  EXPECT_V3(out(3, 4, 4), (V3{3, 0, 3}));
+  arc(3, 1, {4}, {0}, {0, 1});
+  flags[3] = 0xFF;
+  context[6] = 7, context[7] = 8, context[8] = 9;
+  EXPECT_EQ(run(1, 4, 2, 2), 0);
+  EXPECT_V3(out(1, 4, 4), (V3{7, 8, 9}));
+  EXPECT_V3(out(2, 4, 4), (V3{4, 0, 2}));
+  EXPECT_V3(out(3, 4, 4), (V3{4, 0, 3}));
+}
+
 struct Grouped : Tracks {
   void SetUp() override {
     Tracks::SetUp();

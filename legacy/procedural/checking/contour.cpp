@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kov/kovcurves.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
@@ -85,13 +86,26 @@ KOV_API int32_t sobinf(const int32_t* stack, double* centre, double* area, doubl
     } else if (kinds[k] == 247) {
       int32_t len = 0, record = 0, range = 0, third = 0, fourth = 0;
       if (adrcrb(&geometry[k], &len, &record, &range, &third, &fourth) != 1) return failed();
-      longa1(kov::shw::record(record), kov::shw::record(range), &total);
+      double piece = 0.0;  // longa1 answers the curve's own length
+      longa1(kov::shw::record(record), kov::shw::record(range), &piece);
+      total += piece;
     } else {
-      // A conic is measured as a curve record, which the geometry does not
-      // make here.
+      // A conic is measured as the curve record of its polynomial form,
+      // over the whole of that form.
       int32_t kind = 0, frame = 0, record = 0, len = 0;
       if (adrcan(&geometry[k], &kind, &frame, &record, &len) != 1) return failed();
-      return failed();
+      std::vector<double> form(1 + 64 * 20);
+      const int32_t capacity = static_cast<int32_t>(form.size());
+      int32_t words = 0, st = 0;
+      if (cancrt(kov::shw::record(record), kov::shw::record(frame), form.data(), &capacity, &words, &st) != 0 ||
+          st != 0)
+        return failed();
+      const kov::curves::ArcRange whole{1, kov::curves::field(form.data(), 1, 1), 0, 0.0, 1.0};
+      double range[3];
+      kov::store(range, 0, whole);
+      double piece = 0.0;
+      longa1(form.data(), range, &piece);
+      total += piece;
     }
   }
   *length = total;

@@ -235,6 +235,8 @@ bool integrate_loop(const int32_t* edges, int32_t count, const double* ref, cons
     wtrpla(cur.surface, ref, frame, &du, &dv);
     surface.assign(21, 0.0);
     palpor(frame, surface.data());
+    // A plane is integrated in direction 1, which the next loop may take up.
+    g_direction = direction;
   } else {
     int32_t ranges[4];
     double bounds[4];

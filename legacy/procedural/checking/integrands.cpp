@@ -359,7 +359,7 @@ KOV_API int32_t falais(const double* surface, const double* arc, const double* t
     a[3 * j + 1] = arc[2 + nc + j];
     a[3 * j + 2] = 0.0;
   }
-  set_i(kLaneRow, row);
+  set_i(kRow, row);
   set_i(kColumn, column);
   faicar(surface, &row, &column);
   set_i(kDirection, *direction);

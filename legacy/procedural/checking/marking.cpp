@@ -37,9 +37,10 @@ int32_t capacity() { return low(1); }
 int32_t last_word() { return low(2); }
 int32_t item_count() { return high(2); }
 
-int32_t refuse(const char* name, int32_t length) {
-  const int32_t one = 1;
-  bftier(&one, name, length);
+// Reports a refusal to the trace hook (with its status, 1 unless the
+// routine names another) and answers 1.
+int32_t refuse(const char* name, int32_t length, int32_t status = 1) {
+  bftier(&status, name, length);
   return 1;
 }
 
@@ -173,14 +174,15 @@ KOV_API int32_t solfc0(const int32_t* owner, const void* face, double* block) {
     return solr02(&b, bars, vertices) == 0;
   };
   int32_t w = pb::kFaFirstDomainWord;
+  // A line that cannot be appended stops the marking with status 2.
   for (int32_t d = 1; d <= word(2); ++d) {
     const int32_t count = word(w);
     for (int32_t j = 1; j <= count; ++j)
-      if (word(w + j) != 0 && !mark(word(w + j))) return refuse("SOLFC0;", 7);
+      if (word(w + j) != 0 && !mark(word(w + j))) return refuse("SOLFC0;", 7, 2);
     w += count + 1;
   }
   for (int32_t k = w; k <= 4 * word(1); ++k)
-    if (word(k) != 0 && !mark(word(k))) return refuse("SOLFC0;", 7);
+    if (word(k) != 0 && !mark(word(k))) return refuse("SOLFC0;", 7, 2);
   return 0;
 }
 
@@ -253,7 +255,7 @@ int32_t show(int entry, int32_t* owner, int32_t* text_length, char* text) {
     visele(&e);
   }
   detes(&handle);
-  if (status != 0) return refuse(" SOLR99;", 8);
+  if (status != 0) return refuse(" SOLR99;", 8, status);
   return 0;
 }
 
@@ -286,6 +288,18 @@ KOV_API int32_t solpat(double* block, const int32_t* status, const int32_t* find
     const unsigned char* rec = b.b + pb::unit_byte(face_unit);
     if (solfc0(&zero, rec, block) != 0) return false;
     if (!normal) return true;
+    // The centre is the mean of the midpoints of all the face's bars: a bar
+    // number or a bar naming a vertex outside the block gives none, and its
+    // normal is not marked (the bar block and the vertex table are not read
+    // past their ends).
+    bool centred = true;
+    int32_t w = pb::kFaFirstDomainWord;
+    for (int32_t d = 1; d <= b.fa_domains(face_unit) && centred; ++d) {
+      const int32_t count = b.word(face_unit, w);
+      for (int32_t j = 1; j <= count && centred; ++j) centred = bar_ok(std::abs(b.word(face_unit, w + j)));
+      w += count + 1;
+    }
+    if (!centred) return true;
     double n[3];
     for (int c = 0; c < 3; ++c) n[c] = b.fa_normal(face_unit, c);
     return solr03(rec, n, bars, vertices) == 0;

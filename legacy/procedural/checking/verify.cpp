@@ -168,8 +168,10 @@ KOV_API int32_t sovet3(double* block, const void* bars, const int32_t* level, in
       mine[0] = static_cast<int16_t>(s), mine[1] = static_cast<int16_t>(f);
     }
   });
-  if (face_entries > *largest) *largest = face_entries;
+  // The last face counts when it was walked to its end; a face in which
+  // the walk stopped is not.
   if (*status != 0) return 0;
+  if (face_entries > *largest) *largest = face_entries;
   for (int32_t k = 1; k <= nb; ++k) {
     const int16_t* use = work + 4 * (k - 1);
     const bool one = use[0] != 0, two = use[2] != 0;

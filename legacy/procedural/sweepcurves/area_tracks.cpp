@@ -98,6 +98,11 @@ int32_t repcr2(void* flags, void* tracks, double* context, int32_t* first, int32
     const int32_t j = *first + i - 1;
     const double L = fr::law_value(j, laws, 1);
     const bool first_slot = i == 1, last_slot = i == n, inner = !first_slot && !last_slot;
+    // The joins are measured once, in the first slot that is not a fixed
+    // start. That slot reads its second points and the closure's last but
+    // one off their tracks: extrapolated there, they would give back the
+    // ratios they were extrapolated with.
+    const bool measure = *first == 1 && (i == 1 ? !(k > 1 && flag(3)) : i == 2 && k > 1 && flag(3));
     int32_t list = 7, current = flag(1) ? rec[list] : 0;
     for (int32_t c = 1; c <= k; ++c) {
       for (int32_t p = 1; p <= m; ++p) {
@@ -106,11 +111,11 @@ int32_t repcr2(void* flags, void* tracks, double* context, int32_t* first, int32
           u[q] = u[at(1, 1)], v[q] = v[at(1, 1)];
         } else if (c > 1 && p == 1 && inner) {
           u[q] = u[at(c - 1, m)], v[q] = v[at(c - 1, m)];
-        } else if (c > 1 && p == 2 && inner && c != current) {
+        } else if (c > 1 && p == 2 && inner && c != current && !measure) {
           const int32_t e1 = at(c - 1, m), e0 = at(c - 1, m - 1);
           u[q] = u[e1] + (u[e1] - u[e0]) * s_ratio[c];
           v[q] = v[e1] + (v[e1] - v[e0]) * s_ratio[c];
-        } else if (c == k && p == m - 1 && inner && flag(2)) {
+        } else if (c == k && p == m - 1 && inner && flag(2) && !measure) {
           const int32_t p1 = at(1, 1), p2 = at(1, 2);
           u[q] = u[p1] + (u[p1] - u[p2]) * s_ratio[k + 1];
           v[q] = v[p1] + (v[p1] - v[p2]) * s_ratio[k + 1];
@@ -128,9 +133,6 @@ int32_t repcr2(void* flags, void* tracks, double* context, int32_t* first, int32
       }
     }
     const bool fixed = k > 1 && ((first_slot && flag(3)) || (last_slot && flag(4)));
-    // The joins are measured once, in the first slot that is not a fixed
-    // start.
-    const bool measure = *first == 1 && (i == 1 ? !(k > 1 && flag(3)) : i == 2 && k > 1 && flag(3));
     if (measure) {
       for (int32_t c = 2; c <= k; ++c) s_ratio[c] = ratio_of(dist(at(c, 2), at(c, 1)), dist(at(c - 1, m), at(c - 1, m - 1)));
       s_ratio[k + 1] = ratio_of(dist(at(k, m - 1), at(k, m)), dist(at(1, 1), at(1, 2)));

@@ -165,6 +165,32 @@ KOV_API int32_t gsoppz(const int32_t* context, const int32_t* point, const int32
                        int32_t* pairs, int32_t* status);
 // Largest face length (units) and largest number of faces of a sub-volume.
 KOV_API int32_t sogrfc(const double* block, int32_t* largest_face, int32_t* largest_count);
+// The stages of solpsl on a block copy moved so that the point is its
+// origin, each given the regions of the copy it reads (the vertex table,
+// the sub-volume records, the bar block). solpvu marks what a solid (17)
+// hides from the point (every face of a surface, 16, is seen) and counts
+// the visible bars: 3 another type, 1 a face without a bar, 4 no visible
+// bar. solfcd, solacd and solscd put the face, bar and vertex candidates
+// (40 bytes: kind 3, 2 or 1, index, squared distance, foot) in the
+// candidate table, their count and the nearest one (1-based) out, each
+// hiding from the stages after it what it found: solfcd 1 a bar number 0
+// or a face that cannot be described, 2 one in a face found; solacd 1 a
+// bar without a main direction, 2 a bar shorter than eps (its argument is
+// eps squared); solscd 1 a block without a vertex. facpos: 0 the foot
+// strictly inside the face of the descriptor, 1 outside, 2 on its boundary
+// within eps. Result 1 on failure (facpos: the position).
+KOV_API int32_t solpvu(const int32_t* type, const double* eps, const int32_t* nv, const double* vertices,
+                       const int32_t* ns, const void* area, const void* area2, const int32_t* nb, const void* bars,
+                       const void* bars2, int32_t* visible, int32_t* status);
+KOV_API int32_t solfcd(const double* eps, const double* vertices, const void* bars, const void* bars2,
+                       const void* area, const void* area2, const void* area3, int16_t* descriptor, double* block,
+                       void* candidates, void* candidates2, int32_t* count, int32_t* nearest, int32_t* status);
+KOV_API int32_t facpos(const double* foot, const double* block, const int16_t* descriptor, const double* eps);
+KOV_API int32_t solacd(const double* eps2, const double* vertices, const int32_t* nb, const void* bars,
+                       const void* bars2, void* candidates, void* candidates2, int32_t* count, int32_t* nearest,
+                       int32_t* status);
+KOV_API int32_t solscd(const int32_t* nv, const double* vertices, const void* bars, void* candidates,
+                       void* candidates2, int32_t* count, int32_t* nearest, int32_t* status);
 
 // Defect marks, collected in one static record of 600 words and shown as
 // temporary display elements. solr00 empties the record; solr01 marks
