@@ -6,9 +6,28 @@
 #include "kovlxsystem.h"
 #include "kovlxsystem_tables.h"
 #include "ms_facework.h"
+#include "ms_routines.h"
 #include "ms_splits.h"
 
 #include <vector>
+
+namespace {
+// The status the next vertex-normal computation answers instead of running
+// (0: it runs).
+int32_t g_normals_refusal = 0;
+}  // namespace
+
+extern "C" int32_t __real_ysznor(const int32_t* surface, const int32_t* count, const int32_t* params,
+                                 const int32_t* orientation, int32_t* normals, int32_t* status);
+extern "C" int32_t __wrap_ysznor(const int32_t* surface, const int32_t* count, const int32_t* params,
+                                 const int32_t* orientation, int32_t* normals, int32_t* status) {
+  if (g_normals_refusal != 0) {
+    *status = g_normals_refusal;
+    g_normals_refusal = 0;
+    return 1;
+  }
+  return __real_ysznor(surface, count, params, orientation, normals, status);
+}
 
 namespace kov::msf::testing {
 
@@ -61,5 +80,8 @@ void empty_tables() {
   const int32_t one = 1;
   yszfi0(&one);
 }
+
+void refuse_normals_once(int32_t status) { g_normals_refusal = status; }
+int32_t structure_boxes(int32_t structure, int32_t* status) { return yszblv(&structure, status); }
 
 }  // namespace kov::msf::testing

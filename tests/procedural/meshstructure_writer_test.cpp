@@ -7,11 +7,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "facework_testing.h"
 #include "kov/meshheader.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
@@ -293,6 +295,57 @@ TEST_F(StructureWriter, PlaneFaceWithAHoleIsOneCellOfTwoDomains) {
   EXPECT_EQ(verify(), before);
 }
 
+// How often a routine reported the "ICOD =" trace of `step` with `name`.
+int icod_reports(int32_t step, const char* name) {
+  char text[31];
+  std::snprintf(text, sizeof text, "ICOD =%12d( %.8s);", step, name);
+  int n = 0;
+  for (const auto& t : kov::test::traces()) n += t.second == text ? 1 : 0;
+  return n;
+}
+
+TEST_F(StructureWriter, BoxesRefuseACellOrContourListThatIsEmptyOrRunsPastItsRecord) {
+  // A finished structure with one of its lists damaged: the first domain
+  // of the first cell (word 11 of the cell table), or the first bar list of
+  // the first contour piece (word 11 of the piece at address 12). No bars:
+  // the loop geometry's 4772; more bars than the record or the structure
+  // holds: 4776; both at the step of that list's box.
+  const int32_t face = kov::test::plane_face(m_, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+  const int32_t surface = strip(m_);
+  struct Case {
+    const char* name;
+    int32_t element;
+    int row;
+    int32_t address;  // of the record whose word 11 is damaged
+    int32_t count;
+    int32_t status;
+    int32_t step;
+    const char* routine;
+  };
+  const Case cases[] = {
+      {"grid cell without bars", m_.id(surface), kCellTable, 1, 0, 4772, 3, "YSZBLV  "},
+      {"grid cell past its record", m_.id(surface), kCellTable, 1, 7, 4776, 3, "YSZBLV  "},
+      {"contour piece without bars", m_.id(face), kContourTable, 12, 0, 4772, 6, "YSZBLC  "},
+      {"contour piece past the bars", m_.id(face), kContourTable, 12, 1000, 4776, 6, "YSZBLC  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t structure = 0, status = -1;
+    ASSERT_EQ(write(c.element, 0.01, 1.0, 0.01, 1.0, 0, &structure, &status), 0);
+    int32_t table = Read(structure).row(c.row);
+    const int32_t element = c.address + 5, one = 1;  // words 11 and 12
+    int32_t words[2] = {};
+    ASSERT_EQ(yutrea(&table, &element, &one, words, &status), 0);
+    words[0] = c.count;
+    ASSERT_EQ(yutwri(&table, &element, &one, words, &status), 0);
+    kov::test::traces().clear();
+    EXPECT_EQ(kov::msf::testing::structure_boxes(structure, &status), 1);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(icod_reports(c.step, c.routine), 1) << kov::test::trace_dump();
+    yszend(&structure, &status);
+  }
+}
+
 TEST(BarLoop, VerticesPointsAndNormalOfAClosedLoop) {
   Model m;
   m.tolerance_set({kT, kT, 1.0e6});
@@ -322,6 +375,12 @@ TEST(BarLoop, VerticesPointsAndNormalOfAClosedLoop) {
     int32_t list[4];
     int32_t status;
   };
+  // A list that does not join up: from a vertex that is not a bar's
+  // NUSOM1, the bar is taken from its NUSOM2 (written) to its NUSOM1.
+  const int32_t apart_bars[6] = {1, 2, 0, 4, 3, 0};
+  const int32_t apart[2] = {1, 2}, two = 2;
+  ASSERT_EQ(yszmas(&numbered, &two, apart, apart_bars, verts, numbers, points, &status), 0);
+  EXPECT_EQ((std::vector<int32_t>(numbers, numbers + 3)), (std::vector<int32_t>{1, 3, 4}));
   for (const Case& c : {Case{"no bar", 0, {1, 2, 3, 4}, 4772}, Case{"a bar number 0", 4, {1, 2, 0, 4}, 4776}}) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(yszmas(&closed, &c.count, c.list, bars, verts, numbers, points, &status), 1);

@@ -33,4 +33,10 @@ KOV_EXPORT int32_t leaf_at(int32_t* bars, int32_t start, int32_t params, double 
                            int32_t* status);
 // The tables emptied as after each face.
 KOV_EXPORT void empty_tables();
+// The next vertex-normal computation of the builder answers `status`
+// (result 1, no table) instead of running; later ones run again.
+KOV_EXPORT void refuse_normals_once(int32_t status);
+// The boxes of a structure's blocks, sub-blocks, cells and contours, as the
+// structure writer completes a structure (result 1 with the status).
+KOV_EXPORT int32_t structure_boxes(int32_t structure, int32_t* status);
 }  // namespace kov::msf::testing
