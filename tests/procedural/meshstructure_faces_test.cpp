@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "facework_testing.h"
@@ -778,6 +780,44 @@ TEST_F(FaceMesher, AStoredFaceMeshRecordIsReadInsteadAndADamagedOneIsRefused) {
     ft::empty_tables();
     yszyuf(&st);
   }
+}
+
+TEST_F(FaceMesher, TheFallbackReportsRefusedNormalsOnceInItsShortForm) {
+  // A stored face mesh record cut after its header fails the face
+  // pipeline with 4777, so the writer meshes the face by its fallback; the
+  // normals it then asks for are refused (the test's seam answers 36): the
+  // fallback fails at its step 19, reported once as "YSZFCR;" with the
+  // step, and the writer at its step 7.
+  const int32_t face = polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+  int32_t status = 0;
+  ft::run_face_mesher(m_.id(face), 0.25, 0.5, &status);
+  ASSERT_EQ(status, 0);
+  int32_t units = 0;
+  const double* packed = ft::face_record(&units);
+  std::vector<double> cut(packed, packed + 3);
+  ft::empty_tables();
+  const int32_t kind = 171, length = static_cast<int32_t>(cut.size()), zero = 0;
+  int32_t address = 0;
+  ASSERT_EQ(ajodes(&face, &kind, &length, cut.data(), &zero, &address, &status), 0);
+  int32_t st = 0;
+  yszyui(&st);
+  const int32_t id = m_.id(face), row2 = 0, normals = 1;
+  const double sag = 0.2, step = 0.4;
+  int32_t structure = -1;
+  kov::test::traces().clear();
+  ft::refuse_normals_once(36);
+  EXPECT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 1);
+  ft::refuse_normals_once(0);
+  EXPECT_EQ(status, 36);
+  EXPECT_EQ(structure, 0);
+  std::vector<std::pair<int32_t, std::string>> fallback;
+  for (const auto& t : kov::test::traces())
+    if (t.second.find("YSZFCR") != std::string::npos) fallback.push_back(t);
+  const std::vector<std::pair<int32_t, std::string>> expected = {{19, "YSZFCR; "}};
+  EXPECT_EQ(fallback, expected) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(7, "YSZBCV  ")) << kov::test::trace_dump();
+  ft::empty_tables();
+  yszyuf(&st);
 }
 
 TEST_F(FaceMesher, AFaceOfManyItemsTakesItsBoundaryScratchAndGivesItBack) {

@@ -304,6 +304,41 @@ int icod_reports(int32_t step, const char* name) {
   return n;
 }
 
+TEST_F(StructureWriter, NormalsRefusedFailTheWriterOnceAtTheirStep) {
+  // The vertex normals are refused (the test's seam answers 36 for the
+  // builder's next normal computation): the surface case fails at its
+  // step 13, the plane face at step 9 of the face case, each reported
+  // once, and no structure is left.
+  const int32_t face = kov::test::plane_face(m_, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+  const int32_t surface = strip(m_);
+  const std::vector<std::string> before = verify();
+  struct Case {
+    const char* name;
+    int32_t element;
+    int32_t writer_step;        // reported by the writer with its name
+    int32_t face_step;          // the face case's "ICOD =" step, 0 for none
+  };
+  const Case cases[] = {{"surface", m_.id(surface), 13, 0}, {"plane face", m_.id(face), 7, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kov::test::traces().clear();
+    kov::msf::testing::refuse_normals_once(36);
+    int32_t structure = -1, status = 0;
+    EXPECT_EQ(write(c.element, 0.01, 1.0, 0.01, 1.0, 1, &structure, &status), 1);
+    kov::msf::testing::refuse_normals_once(0);
+    EXPECT_EQ(status, 36);
+    EXPECT_EQ(structure, 0);
+    EXPECT_TRUE(kov::test::traced(c.writer_step, "YSZBCV  ")) << kov::test::trace_dump();
+    if (c.face_step != 0) {
+      EXPECT_EQ(icod_reports(c.face_step, "YSZFCV  "), 1) << kov::test::trace_dump();
+      int face_reports = 0;
+      for (const auto& t : kov::test::traces()) face_reports += t.second.find("YSZFCV") != std::string::npos ? 1 : 0;
+      EXPECT_EQ(face_reports, 1) << kov::test::trace_dump();
+    }
+  }
+  EXPECT_EQ(verify(), before);
+}
+
 TEST_F(StructureWriter, BoxesRefuseACellOrContourListThatIsEmptyOrRunsPastItsRecord) {
   // A finished structure with one of its lists damaged: the first domain
   // of the first cell (word 11 of the cell table), or the first bar list of
