@@ -75,8 +75,11 @@ int32_t ysztya(const int32_t* edges, const int32_t* first, const int32_t* last, 
       int32_t support = 0, patch[2] = {0, 0};
       const int32_t one = 1, kind33 = 33;
       double uv[2];
-      if (yprsup(&edge, &arc, &support, patch, status) != 0) return icod(status, 3 + 2 * end, name);
-      if (ypreva(&edge, &arc, &one, &t, &kind33, uv, status) != 0) return icod(status, 4 + 2 * end, name);
+      // Steps 2 to 4 for the start, 5 to 7 for the end: its point, its
+      // patch, its local parameters. The geometry library takes the end's
+      // arc and parameter for its point, so no separate point is read.
+      if (yprsup(&edge, &arc, &support, patch, status) != 0) return icod(status, 3 + 3 * end, name);
+      if (ypreva(&edge, &arc, &one, &t, &kind33, uv, status) != 0) return icod(status, 4 + 3 * end, name);
       u[end] = patch[0] + uv[0];
       v[end] = patch[1] + uv[1];
       umin = std::fmin(umin, u[end]), umax = std::fmax(umax, u[end]);
