@@ -608,18 +608,21 @@ TEST_F(FaceMesher, TheStructureWriterMeshesAFaceOnAPatchworkSurface) {
 TEST_F(FaceMesher, AFaceWithAHoleIsMeshedAroundIt) {
   // The rectangle [0.1, 0.9]^2 of the patch (3.2 by 2.4) less an inner
   // rectangle given clockwise as the face's second loop: one across grid
-  // lines, one lying inside a single cell, hung on it as a hole.
+  // lines, one lying inside a single cell, hung on it as a hole; and a
+  // face whose two loops both lie inside one cell (of 0.125 by 1/6), whose
+  // outer loop becomes that cell's boundary and the inner one its hole.
   struct Case {
     const char* what;
-    double lo, hi;
+    double lo, hi, a = 0.1, e = 0.9;
   };
-  for (const Case& c : {Case{"a hole across the grid", 0.35, 0.65}, Case{"a hole inside one cell", 0.41, 0.43}}) {
+  for (const Case& c : {Case{"a hole across the grid", 0.35, 0.65}, Case{"a hole inside one cell", 0.41, 0.43},
+                        Case{"a face and its hole inside one cell", 0.42, 0.44, 0.40, 0.46}}) {
     SCOPED_TRACE(c.what);
     auto segment = [&](double u0, double v0, double u1, double v1) {
       return m_.face_curve(surface_, kov::fx::face_curve_record({{1, 1, {u0, u1 - u0}, {v0, v1 - v0}}}),
                            kov::fx::range_record(1, 0.0, 1, 1.0));
     };
-    const double a = 0.1, e = 0.9, l = c.lo, h = c.hi;
+    const double a = c.a, e = c.e, l = c.lo, h = c.hi;
     const std::vector<int32_t> edges = {segment(a, a, e, a), segment(e, a, e, e), segment(e, e, a, e), segment(a, e, a, a),
                                         segment(l, l, l, h), segment(l, h, h, h), segment(h, h, h, l), segment(h, l, l, l)};
     // The face record: 2 loops of 4 items, orientation 1, the hole's flag
@@ -636,12 +639,14 @@ TEST_F(FaceMesher, AFaceWithAHoleIsMeshedAroundIt) {
     const int32_t id = m_.id(face), row2 = 0, normals = 0;
     const double sag = 0.25, step = 0.5;
     int32_t structure = 0, status = -1;
-    ASSERT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 0);
+    kov::test::traces().clear();
+    ASSERT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 0)
+        << status << kov::test::trace_dump();
     EXPECT_EQ(status, 0);
     double total = 0.0;
     for (double x : cell_areas(structure)) total += x;
     const double hole = (h - l) * 4.0 * (h - l) * 3.0;
-    EXPECT_NEAR(total, 3.2 * 2.4 - hole, 1e-9);
+    EXPECT_NEAR(total, (e - a) * 4.0 * (e - a) * 3.0 - hole, 1e-9);
     // The contour record holds two loops.
     const auto rows = kov::test::rows_of(structure);
     const auto contours = kov::test::table_of<int32_t>(rows[kov::mesh::kContourTable - 1]);
