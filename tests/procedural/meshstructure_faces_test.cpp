@@ -868,6 +868,71 @@ TEST_F(FaceMesher, AFaceOnAPlaneOrWithoutItsRecordIsRefused) {
 
 namespace {
 
+TEST(FaceMesherSphere, TheContoursOfAFaceOfTheSphereLieOnItAndCloseLoopByLoop) {
+  // The discontinuity contour of the fixture sphere's first face (radius
+  // 2): one record whose loops hold one piece an edge of the face, each
+  // piece's vertices on the sphere with the edge's place as their support
+  // number; bar i joins vertices i and i + 1 except that each loop's last
+  // bar closes on the loop's first vertex.
+  Model m;
+  m.tolerance_set({1e-6, 1e-6, 1.0e6, 1.0e-12, 0.0, 1.0});
+  const kov::fx::Solid sphere = kov::fx::meshing_sphere(m, 2.0, 13);
+  const double values[2] = {0.01, 0.5};
+  int32_t header = 0, status = -1;
+  ASSERT_EQ(ft::face_contours(m.id(sphere.faces[0]), values, &header, &status), 0) << status;
+  const auto h = kov::test::table_of<int32_t>(header);
+  EXPECT_EQ(h[0], m.id(sphere.faces[0]));
+  EXPECT_EQ(h[3], 1);
+  const int32_t npt = h[1], nbar = h[2];
+  EXPECT_EQ(npt, nbar);
+  const auto xyz = kov::test::table_of<std::array<double, 3>>(h[4]);
+  const auto uv = kov::test::table_of<std::array<int32_t, 6>>(h[5]);
+  const auto bars = kov::test::table_of<std::array<int32_t, 3>>(h[6]);
+  const auto c = kov::test::table_of<int32_t>(h[7]);
+  EXPECT_EQ(c[2], npt);
+  EXPECT_EQ(c[3], nbar);
+  EXPECT_EQ(c[4], 6);
+  EXPECT_EQ(c[5], 1);
+  std::set<int32_t> edges;
+  int32_t listed = 0, position = 0;
+  for (int32_t l = 0, la = 6; l < c[1]; ++l) {
+    const int32_t* loop = &c[2 * static_cast<std::size_t>(la)];
+    const int32_t loop_first = listed + 1;
+    for (int32_t k = 0, pa = la + 5; k < loop[1]; ++k) {
+      SCOPED_TRACE(::testing::Message() << "loop " << l << " piece " << k);
+      const int32_t* piece = &c[2 * static_cast<std::size_t>(pa)];
+      EXPECT_TRUE(edges.insert(piece[3]).second);
+      ++position;
+      EXPECT_GE(piece[10], 1);
+      // Its length as laid: the merge of close points takes bars from the
+      // list but leaves the length.
+      EXPECT_GE(piece[0], 5 + (piece[10] + 2) / 2);
+      for (int32_t q = 1; q <= piece[10]; ++q) {
+        const int32_t b = piece[10 + q];
+        ASSERT_EQ(b, listed + q);
+        const auto& bar = bars[static_cast<std::size_t>(b - 1)];
+        EXPECT_EQ(bar[0], b);
+        const bool closes = k == loop[1] - 1 && q == piece[10];
+        EXPECT_EQ(bar[1], closes ? loop_first : b + 1);
+        EXPECT_EQ(std::abs(uv[static_cast<std::size_t>(b - 1)][5]), position);
+        const auto& x = xyz[static_cast<std::size_t>(b - 1)];
+        EXPECT_NEAR(std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]), 2.0, 1e-6);
+      }
+      listed += piece[10];
+      pa += piece[0];
+    }
+    la += loop[0];
+  }
+  EXPECT_EQ(listed, nbar);
+  int32_t st = 0;
+  for (int w = 4; w < 8; ++w) {
+    int32_t t = h[static_cast<std::size_t>(w)];
+    yutend(&t, &st);
+  }
+  yutend(&header, &st);
+  EXPECT_TRUE(kov::fx::verify().empty());
+}
+
 TEST(FaceMesherSphere, ATrimmedFaceOfTheSphereIsMeshedOnTheSphereAlongItsTrimmingCurves) {
   // The face of the fixture sphere (radius 2) between longitudes 45 and 135
   // degrees and latitudes -45 and 45: four curves on its patches, each an

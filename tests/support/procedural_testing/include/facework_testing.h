@@ -39,4 +39,8 @@ KOV_EXPORT void refuse_normals_once(int32_t status);
 // The boxes of a structure's blocks, sub-blocks, cells and contours, as the
 // structure writer completes a structure (result 1 with the status).
 KOV_EXPORT int32_t structure_boxes(int32_t structure, int32_t* status);
+// The discontinuity contour header of a face (identifier) with the contour
+// values (value 3, value 4), record value 1 (result 1 with the status, no
+// header).
+KOV_EXPORT int32_t face_contours(int32_t face, const double* values, int32_t* header, int32_t* status);
 }  // namespace kov::msf::testing
