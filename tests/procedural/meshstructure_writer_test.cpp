@@ -20,6 +20,7 @@
 #include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"
 #include "plane_faces.h"
+#include "poolcount.h"
 #include "tracehook.h"
 
 using kov::fx::Model;
@@ -337,6 +338,21 @@ TEST_F(StructureWriter, NormalsRefusedFailTheWriterOnceAtTheirStep) {
     }
   }
   EXPECT_EQ(verify(), before);
+}
+
+TEST_F(StructureWriter, ANormalThatCannotBeEvaluatedFailsTheWriterAndKeepsNoTable) {
+  // A patch whose two directions are one (x = u + v): no normal anywhere on
+  // it, so the vertex normals fail with 4710 at the surface case's step 13,
+  // and the normal table begun for them goes with the structure.
+  const int32_t s =
+      m_.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {1, 0, 0})}));
+  const int before = kov::test::pool_blocks(1);
+  int32_t structure = -1, status = 0;
+  EXPECT_EQ(write(m_.id(s), 0.01, 1.0, 0.01, 1.0, 1, &structure, &status), 1);
+  EXPECT_EQ(status, 4710);
+  EXPECT_EQ(structure, 0);
+  EXPECT_TRUE(kov::test::traced(13, "YSZBCV  ")) << kov::test::trace_dump();
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
 }
 
 TEST_F(StructureWriter, BoxesRefuseACellOrContourListThatIsEmptyOrRunsPastItsRecord) {

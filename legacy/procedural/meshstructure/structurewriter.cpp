@@ -31,7 +31,12 @@ int32_t add_normals(int32_t structure, int32_t surface, int32_t* status, int32_t
   if (!h.open(structure, status)) return read_step;
   const int32_t nv = row(h, kVertices), params = row(h, kParamTable), zero = 0;
   int32_t normals = 0;
-  if (ysznor(&surface, &nv, &params, &zero, &normals, status) != 0) return nor_step;
+  if (ysznor(&surface, &nv, &params, &zero, &normals, status) != 0) {
+    // The table begun for the normals is no one's once they fail.
+    int32_t st = 0;
+    yutend(&normals, &st);
+    return nor_step;
+  }
   if (!h.open(structure, status)) {
     int32_t st = 0;
     yutend(&normals, &st);
