@@ -83,6 +83,9 @@ void empty_tables() {
 
 void refuse_normals_once(int32_t status) { g_normals_refusal = status; }
 int32_t structure_boxes(int32_t structure, int32_t* status) { return yszblv(&structure, status); }
+int32_t contour_box(int32_t count, int32_t params, int32_t* box, int32_t* status) {
+  return yszpaw(&count, &params, box, reinterpret_cast<double*>(box), status);
+}
 int32_t face_contours(int32_t face, const double* values, int32_t* header, int32_t* status) {
   const int32_t one = 1;
   return yszcon(&face, &one, values, header, status);

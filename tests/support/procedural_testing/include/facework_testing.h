@@ -39,6 +39,9 @@ KOV_EXPORT void refuse_normals_once(int32_t status);
 // The boxes of a structure's blocks, sub-blocks, cells and contours, as the
 // structure writer completes a structure (result 1 with the status).
 KOV_EXPORT int32_t structure_boxes(int32_t structure, int32_t* status);
+// The parameter box (the 12-word record) of the first `count` points of a
+// structured parameter-value table (result 1 with the status).
+KOV_EXPORT int32_t contour_box(int32_t count, int32_t params, int32_t* box, int32_t* status);
 // The discontinuity contour header of a face (identifier) with the contour
 // values (value 3, value 4), record value 1 (result 1 with the status, no
 // header).
