@@ -86,6 +86,10 @@ int32_t structure_boxes(int32_t structure, int32_t* status) { return yszblv(&str
 int32_t contour_box(int32_t count, int32_t params, int32_t* box, int32_t* status) {
   return yszpaw(&count, &params, box, reinterpret_cast<double*>(box), status);
 }
+int32_t sample_box(int32_t surface, int32_t* box, const double* values, int32_t* division, int32_t* structure,
+                   int32_t* status) {
+  return yszfon(&surface, box, reinterpret_cast<double*>(box), values, division, structure, status);
+}
 int32_t face_contours(int32_t face, const double* values, int32_t* header, int32_t* status) {
   const int32_t one = 1;
   return yszcon(&face, &one, values, header, status);

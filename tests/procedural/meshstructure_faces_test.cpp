@@ -787,6 +787,27 @@ TEST_F(FaceMesher, AStoredFaceMeshRecordIsReadInsteadAndADamagedOneIsRefused) {
   }
 }
 
+TEST_F(FaceMesher, AnEdgeWhoseSupportIsNoPatchworkFailsTheContoursAtItsArcCount) {
+  // One edge of the rectangle drawn on a line instead of the face's
+  // patchwork: its arcs cannot be counted along the surface, which the
+  // arc count reports as "YSZAR1;" with its step 1 (status 2), and the
+  // contours at their step 5.
+  const int32_t face = polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+  std::vector<int32_t> sons(4, 0);
+  int32_t n = 4;
+  ASSERT_EQ(lectp1(&face, &n, sons.data()), 0);
+  const int32_t line = m_.line({0, 0, 0}, {1, 0, 0}, 0, 1);
+  ASSERT_TRUE(kov::cdb::set_support(sons[1], line));
+  const double values[2] = {0.2, 0.4};
+  int32_t header = -1, status = 0;
+  kov::test::traces().clear();
+  EXPECT_EQ(ft::face_contours(m_.id(face), values, &header, &status), 1);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(header, 0);
+  EXPECT_TRUE(kov::test::traced(1, "YSZAR1;")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(5002, "ICOD =           5( YSZCON  );")) << kov::test::trace_dump();
+}
+
 TEST_F(FaceMesher, TheFallbackReportsRefusedNormalsOnceInItsShortForm) {
   // A stored face mesh record cut after its header fails the face
   // pipeline with 4777, so the writer meshes the face by its fallback; the
@@ -818,7 +839,7 @@ TEST_F(FaceMesher, TheFallbackReportsRefusedNormalsOnceInItsShortForm) {
   std::vector<std::pair<int32_t, std::string>> fallback;
   for (const auto& t : kov::test::traces())
     if (t.second.find("YSZFCR") != std::string::npos) fallback.push_back(t);
-  const std::vector<std::pair<int32_t, std::string>> expected = {{19, "YSZFCR; "}};
+  const std::vector<std::pair<int32_t, std::string>> expected = {{19, "YSZFCR;"}};
   EXPECT_EQ(fallback, expected) << kov::test::trace_dump();
   EXPECT_TRUE(kov::test::traced(7, "YSZBCV  ")) << kov::test::trace_dump();
   ft::empty_tables();

@@ -355,6 +355,28 @@ TEST_F(StructureWriter, ANormalThatCannotBeEvaluatedFailsTheWriterAndKeepsNoTabl
   EXPECT_EQ(kov::test::pool_blocks(1), before);
 }
 
+TEST_F(StructureWriter, APatchWhosePointsCannotBeCountedFailsTheSampling) {
+  // The box of the strip's one patch with a local start that is no number:
+  // the patch's point counts are refused, which the division reports as
+  // "YSZNDI;" with its step 4, the sampling at its step 5; nothing is kept.
+  const int32_t s = strip(m_);
+  int32_t box[12] = {1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+  const double nan = std::nan(""), one = 1.0;
+  std::memcpy(&box[2], &nan, 8);
+  std::memcpy(&box[8], &one, 8);
+  std::memcpy(&box[10], &one, 8);
+  const double values[2] = {0.01, 1.0};
+  int32_t division = -1, structure = -1, status = 0;
+  const int before = kov::test::pool_blocks(1);
+  EXPECT_EQ(kov::msf::testing::sample_box(m_.id(s), box, values, &division, &structure, &status), 1);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(division, 0);
+  EXPECT_EQ(structure, 0);
+  EXPECT_TRUE(kov::test::traced(4, "YSZNDI;")) << kov::test::trace_dump();
+  EXPECT_EQ(icod_reports(5, "YSZFON  "), 1) << kov::test::trace_dump();
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+}
+
 TEST_F(StructureWriter, BoxesRefuseACellOrContourListThatIsEmptyOrRunsPastItsRecord) {
   // A finished structure with one of its lists damaged: the first domain
   // of the first cell (word 11 of the cell table), or the first bar list of

@@ -104,7 +104,7 @@ int32_t yszfcr(const int32_t* face, const double* tolerances, const int32_t* nor
   using namespace kov::mesh;
   *status = 0;
   *structure = 0;
-  const char* name = "YSZFCR; ";
+  const char* name = "YSZFCR;";
   int32_t el = 0, support = 0, kind = 0, sid = 0, st = 0;
   int32_t temporary = 0, division = 0, header = 0, step = 0;
   const int32_t one = 1, minus = -1;
@@ -170,7 +170,7 @@ int32_t yszfcr(const int32_t* face, const double* tolerances, const int32_t* nor
     yutend(&header, &st);
   }
   if (!step) return 0;
-  short_trace(status, step, name);
+  short_trace(status, step, name, 7);
   yszend(structure, &st);
   *structure = 0;
   return 1;
