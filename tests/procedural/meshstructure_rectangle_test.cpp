@@ -12,6 +12,7 @@
 
 #include "kov/meshheader.h"
 #include "kovfixtures.h"
+#include "kovheap_testing.h"
 #include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"
 #include "structure_tables.h"
@@ -130,6 +131,43 @@ TEST_F(RectangleContours, AnEndWhosePatchCannotBeReadIsReportedAtItsOwnStep) {
   for (const auto& t : kov::test::traces())
     if (t.second.find("YSZTYA") != std::string::npos) own.push_back(t.second);
   EXPECT_EQ(own, std::vector<std::string>{text}) << kov::test::trace_dump();
+}
+
+TEST_F(RectangleContours, AHeapThatRunsOutAnswers36AndLeavesNoStructure) {
+  // The four sides' face and its side classification with the heap
+  // refusing each request in turn: the whole answer, or 36 with the
+  // structure freed, and no exception out of either routine.
+  const int32_t face = kov::fx::curve_face(
+      m_, {side(0, 0, 1, 0), side(1, 0, 1, 1), side(1, 1, 0, 1), side(0, 1, 0, 0)}, {1, 1, 1, 1});
+  int32_t status = -1;
+  kov::testing::heap_fails_after(-1);
+  ASSERT_EQ(call(face, &status), 0) << status;
+  const long served = kov::testing::heap_fails_after(-1);
+  ASSERT_GT(served, 0);
+  for (long k = 0; k < served; ++k) {
+    SCOPED_TRACE(k);
+    TearDown();
+    SetUp();
+    kov::testing::heap_fails_after(k);
+    int32_t r = -1;
+    EXPECT_NO_THROW(r = call(face, &status));
+    kov::testing::heap_fails_after(-1);
+    if (r == 0) {
+      EXPECT_EQ(rows_of(structure_)[kContours - 1], 1);
+    } else {
+      EXPECT_EQ(status, 36);
+      EXPECT_EQ(structure_, 0);
+    }
+  }
+  const int32_t edges[2] = {m_.id(side(0, 0, 1, 0)), m_.id(side(1, 0, 1, 1))};
+  const int32_t first = 1, last = 2, by = 1, count = 2;
+  int32_t sides[2] = {-1, -1};
+  kov::testing::heap_fails_after(0);
+  int32_t r = -1;
+  EXPECT_NO_THROW(r = ysztya(edges, &first, &last, &by, &count, sides, &status));
+  kov::testing::heap_fails_after(-1);
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(status, 36);
 }
 
 }  // namespace

@@ -172,9 +172,10 @@ TEST_F(TriangleGroups, FansStripsAndSeparateTriangles) {
 TEST_F(TriangleGroups, AHeapThatRunsOutAnswers36AtTheTableItRefused) {
   // A fan of seven triangles and a strip beside it, run with the heap
   // refusing each of its requests in turn: the same groups as a whole run,
-  // or 36 at the step of the table refused (15 the triangle scratch, 16 the
-  // item list, 17 the half-edge table, which reports itself first), and no
-  // exception out of the routine.
+  // or 36 at the step of the table refused (12 the room of a triangle's
+  // loop geometry, 15 the triangle scratch, 16 the item list, 17 the
+  // half-edge table, which reports itself first), and no exception out of
+  // the routine.
   const std::vector<Cell> cells = {{1, 2, 3}, {1, 3, 4}, {1, 4, 5}, {1, 5, 6}, {1, 6, 7},
                                    {1, 7, 8}, {1, 8, 2}, {3, 2, 9}, {3, 9, 10}};
   std::vector<std::vector<int32_t>> whole;
@@ -207,7 +208,7 @@ TEST_F(TriangleGroups, AHeapThatRunsOutAnswers36AtTheTableItRefused) {
     EXPECT_EQ(status, 36);
     int32_t step = 0;
     for (const auto& t : kov::test::traces())
-      for (int32_t c : {15, 16, 17}) {
+      for (int32_t c : {12, 15, 16, 17}) {
         char text[31];
         std::snprintf(text, sizeof text, "ICOD =%12d( YSYFAN  );", c);
         if (t.second == text) step = c;
@@ -218,8 +219,8 @@ TEST_F(TriangleGroups, AHeapThatRunsOutAnswers36AtTheTableItRefused) {
       EXPECT_TRUE(kov::test::traced(36, "YSZEXT  ")) << kov::test::trace_dump();
     }
   }
-  // Each of the three tables was refused at some request.
-  EXPECT_EQ(steps, (std::set<int32_t>{15, 16, 17}));
+  // Each of them was refused at some request.
+  EXPECT_EQ(steps, (std::set<int32_t>{12, 15, 16, 17}));
 }
 
 TEST_F(TriangleGroups, ASecondFaceIsNumberedAfterTheFirst) {

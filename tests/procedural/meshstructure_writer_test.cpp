@@ -17,6 +17,7 @@
 #include "kov/meshheader.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
+#include "kovheap_testing.h"
 #include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"
 #include "plane_faces.h"
@@ -454,6 +455,13 @@ TEST(BarLoop, VerticesPointsAndNormalOfAClosedLoop) {
   const int32_t apart[2] = {1, 2}, two = 2;
   ASSERT_EQ(yszmas(&numbered, &two, apart, apart_bars, verts, numbers, points, &status), 0);
   EXPECT_EQ((std::vector<int32_t>(numbers, numbers + 3)), (std::vector<int32_t>{1, 3, 4}));
+  // The heap refusing the loop's room: 36, no exception.
+  kov::testing::heap_fails_after(0);
+  int32_t refused = -1;
+  EXPECT_NO_THROW(refused = yszmas(&closed, &four, list, bars, verts, numbers, points, &status));
+  kov::testing::heap_fails_after(-1);
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(status, 36);
   for (const Case& c : {Case{"no bar", 0, {1, 2, 3, 4}, 4772}, Case{"a bar number 0", 4, {1, 2, 0, 4}, 4776}}) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(yszmas(&closed, &c.count, c.list, bars, verts, numbers, points, &status), 1);

@@ -11,6 +11,7 @@
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
+#include "kov/outofmemory.h"
 #include "kovmeshstructure.h"
 #include "kovtopology.h"
 #include "ms_routines.h"
@@ -49,7 +50,7 @@ std::vector<int32_t> border_bars(int side, int32_t P, int32_t Q) {
 }  // namespace
 
 int32_t ysztya(const int32_t* edges, const int32_t* first, const int32_t* last, const int32_t* step,
-               const int32_t* count, int32_t* sides, int32_t* status) {
+               const int32_t* count, int32_t* sides, int32_t* status) try {
   *status = 0;
   const char* name = "YSZTYA  ";
   double umin = 2.0e9, vmin = 2.0e9, umax = -2.0e9, vmax = -2.0e9;
@@ -99,10 +100,12 @@ int32_t ysztya(const int32_t* edges, const int32_t* first, const int32_t* last, 
       sides[p - 1] = std::fabs(r.value - vmin) > (vmax - vmin) / 3.0 ? kHighV : kLowV;
   }
   return 0;
+} catch (const std::bad_alloc&) {
+  return kov::out_of_memory(status, "YSZTYA  ");
 }
 
 int32_t yszbca(const int32_t* face, const int32_t* value, const int32_t* box, const int32_t* division,
-               int32_t* structure, int32_t* status) {
+               int32_t* structure, int32_t* status) try {
   *status = 0;
   const char* name = "YSZBCA  ";
   int32_t step = 0, st = 0;
@@ -221,4 +224,9 @@ int32_t yszbca(const int32_t* face, const int32_t* value, const int32_t* box, co
   yszend(structure, &st);
   *structure = 0;
   return 1;
+} catch (const std::bad_alloc&) {
+  int32_t st = 0;
+  yszend(structure, &st);
+  *structure = 0;
+  return kov::out_of_memory(status, "YSZBCA  ");
 }

@@ -8,6 +8,7 @@
 
 #include "kovmaths_core.h"
 #include "kovmaths_numeric.h"
+#include "kov/outofmemory.h"
 #include "kovmeshstructure.h"
 #include "kovtessellation.h"
 #include "ms_routines.h"
@@ -53,7 +54,7 @@ std::vector<int32_t> words(const unsigned char* rec, int64_t from, int32_t n) {
 }  // namespace
 
 int32_t yszmas(const int32_t* mode, const int32_t* count, const int32_t* list, const int32_t* bar_table,
-               const double* vertex_table, int32_t* numbers, double* points, int32_t* status) {
+               const double* vertex_table, int32_t* numbers, double* points, int32_t* status) try {
   *status = 0;
   const int32_t m = *mode;
   const int32_t hundreds = m < 11 ? 0 : m / 100, tens = m < 11 ? 0 : (m % 100) / 10, units = m < 11 ? m : m % 10;
@@ -117,6 +118,8 @@ int32_t yszmas(const int32_t* mode, const int32_t* count, const int32_t* list, c
     }
   }
   return 0;
+} catch (const std::bad_alloc&) {
+  return kov::out_of_memory(status, "YSZMAS  ");
 }
 
 int32_t yszblv(const int32_t* structure, int32_t* status) {
