@@ -787,6 +787,49 @@ TEST_F(FaceMesher, AStoredFaceMeshRecordIsReadInsteadAndADamagedOneIsRefused) {
   }
 }
 
+TEST_F(FaceMesher, AFaceOfManyItemsTakesItsBoundaryScratchAndGivesItBack) {
+  // 51 items need 153 words of boundary scratch, past the 150 kept in
+  // static room: a work table, given back after each face; the face tables
+  // themselves stay from face to face.
+  for (const int n : {50, 51}) {
+    SCOPED_TRACE(n);
+    std::vector<std::array<double, 2>> p;
+    for (int k = 0; k < n; ++k) {
+      const double a = 2.0 * 3.14159265358979323846 * k / n;
+      p.push_back({0.5 + 0.3 * std::cos(a), 0.5 + 0.3 * std::sin(a)});
+    }
+    const int32_t face = polygon_face(p);
+    int32_t status = 0, before = 0;
+    for (int run = 0; run < 3; ++run) {
+      ft::run_face_mesher(m_.id(face), 0.25, 0.5, &status);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(ft::count(ft::kItems), n);
+      ft::empty_tables();
+      if (run == 1) before = kov::test::work_tables();
+      if (run == 2) {
+        EXPECT_EQ(kov::test::work_tables(), before);
+      }
+    }
+  }
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST_F(FaceMesher, AFaceOnAPlaneOrWithoutItsRecordIsRefused) {
+  const int32_t plane = m_.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t on_plane = m_.element(6, 0, {{2, kov::fx::words32({1 | (1 << 16), 0})}});
+  ASSERT_TRUE(kov::cdb::set_support(on_plane, plane));
+  int32_t status = 0;
+  ft::run_face_mesher(m_.id(on_plane), 0.25, 0.0, &status);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(ft::count(ft::kItems), 0);
+  ft::run_face_mesher(99999, 0.25, 0.0, &status);
+  EXPECT_EQ(status, 27);
+}
+
+}  // namespace
+
+namespace {
+
 TEST_F(FaceMesher, AnEdgeWhoseSupportIsNoPatchworkFailsTheContoursAtItsArcCount) {
   // One edge of the rectangle drawn on a line instead of the face's
   // patchwork: its arcs cannot be counted along the surface, which the
@@ -845,49 +888,6 @@ TEST_F(FaceMesher, TheFallbackReportsRefusedNormalsOnceInItsShortForm) {
   ft::empty_tables();
   yszyuf(&st);
 }
-
-TEST_F(FaceMesher, AFaceOfManyItemsTakesItsBoundaryScratchAndGivesItBack) {
-  // 51 items need 153 words of boundary scratch, past the 150 kept in
-  // static room: a work table, given back after each face; the face tables
-  // themselves stay from face to face.
-  for (const int n : {50, 51}) {
-    SCOPED_TRACE(n);
-    std::vector<std::array<double, 2>> p;
-    for (int k = 0; k < n; ++k) {
-      const double a = 2.0 * 3.14159265358979323846 * k / n;
-      p.push_back({0.5 + 0.3 * std::cos(a), 0.5 + 0.3 * std::sin(a)});
-    }
-    const int32_t face = polygon_face(p);
-    int32_t status = 0, before = 0;
-    for (int run = 0; run < 3; ++run) {
-      ft::run_face_mesher(m_.id(face), 0.25, 0.5, &status);
-      EXPECT_EQ(status, 0);
-      EXPECT_EQ(ft::count(ft::kItems), n);
-      ft::empty_tables();
-      if (run == 1) before = kov::test::work_tables();
-      if (run == 2) {
-        EXPECT_EQ(kov::test::work_tables(), before);
-      }
-    }
-  }
-  EXPECT_TRUE(verify().empty());
-}
-
-TEST_F(FaceMesher, AFaceOnAPlaneOrWithoutItsRecordIsRefused) {
-  const int32_t plane = m_.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-  const int32_t on_plane = m_.element(6, 0, {{2, kov::fx::words32({1 | (1 << 16), 0})}});
-  ASSERT_TRUE(kov::cdb::set_support(on_plane, plane));
-  int32_t status = 0;
-  ft::run_face_mesher(m_.id(on_plane), 0.25, 0.0, &status);
-  EXPECT_EQ(status, 27);
-  EXPECT_EQ(ft::count(ft::kItems), 0);
-  ft::run_face_mesher(99999, 0.25, 0.0, &status);
-  EXPECT_EQ(status, 27);
-}
-
-}  // namespace
-
-namespace {
 
 TEST(FaceMesherSphere, TheContoursOfAFaceOfTheSphereLieOnItAndCloseLoopByLoop) {
   // The discontinuity contour of the fixture sphere's first face (radius
