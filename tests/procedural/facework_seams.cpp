@@ -6,9 +6,28 @@
 #include "kovlxsystem.h"
 #include "kovlxsystem_tables.h"
 #include "ms_facework.h"
+#include "ms_routines.h"
 #include "ms_splits.h"
 
 #include <vector>
+
+namespace {
+// The status the next vertex-normal computation answers instead of running
+// (0: it runs).
+int32_t g_normals_refusal = 0;
+}  // namespace
+
+extern "C" int32_t __real_ysznor(const int32_t* surface, const int32_t* count, const int32_t* params,
+                                 const int32_t* orientation, int32_t* normals, int32_t* status);
+extern "C" int32_t __wrap_ysznor(const int32_t* surface, const int32_t* count, const int32_t* params,
+                                 const int32_t* orientation, int32_t* normals, int32_t* status) {
+  if (g_normals_refusal != 0) {
+    *status = g_normals_refusal;
+    g_normals_refusal = 0;
+    return 1;
+  }
+  return __real_ysznor(surface, count, params, orientation, normals, status);
+}
 
 namespace kov::msf::testing {
 
@@ -60,6 +79,20 @@ int32_t leaf_at(int32_t* bars, int32_t start, int32_t params, double t, int32_t*
 void empty_tables() {
   const int32_t one = 1;
   yszfi0(&one);
+}
+
+void refuse_normals_once(int32_t status) { g_normals_refusal = status; }
+int32_t structure_boxes(int32_t structure, int32_t* status) { return yszblv(&structure, status); }
+int32_t contour_box(int32_t count, int32_t params, int32_t* box, int32_t* status) {
+  return yszpaw(&count, &params, box, reinterpret_cast<double*>(box), status);
+}
+int32_t sample_box(int32_t surface, int32_t* box, const double* values, int32_t* division, int32_t* structure,
+                   int32_t* status) {
+  return yszfon(&surface, box, reinterpret_cast<double*>(box), values, division, structure, status);
+}
+int32_t face_contours(int32_t face, const double* values, int32_t* header, int32_t* status) {
+  const int32_t one = 1;
+  return yszcon(&face, &one, values, header, status);
 }
 
 }  // namespace kov::msf::testing

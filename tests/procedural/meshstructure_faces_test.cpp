@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "facework_testing.h"
@@ -606,18 +608,21 @@ TEST_F(FaceMesher, TheStructureWriterMeshesAFaceOnAPatchworkSurface) {
 TEST_F(FaceMesher, AFaceWithAHoleIsMeshedAroundIt) {
   // The rectangle [0.1, 0.9]^2 of the patch (3.2 by 2.4) less an inner
   // rectangle given clockwise as the face's second loop: one across grid
-  // lines, one lying inside a single cell, hung on it as a hole.
+  // lines, one lying inside a single cell, hung on it as a hole; and a
+  // face whose two loops both lie inside one cell (of 0.125 by 1/6), whose
+  // outer loop becomes that cell's boundary and the inner one its hole.
   struct Case {
     const char* what;
-    double lo, hi;
+    double lo, hi, a = 0.1, e = 0.9;
   };
-  for (const Case& c : {Case{"a hole across the grid", 0.35, 0.65}, Case{"a hole inside one cell", 0.41, 0.43}}) {
+  for (const Case& c : {Case{"a hole across the grid", 0.35, 0.65}, Case{"a hole inside one cell", 0.41, 0.43},
+                        Case{"a face and its hole inside one cell", 0.42, 0.44, 0.40, 0.46}}) {
     SCOPED_TRACE(c.what);
     auto segment = [&](double u0, double v0, double u1, double v1) {
       return m_.face_curve(surface_, kov::fx::face_curve_record({{1, 1, {u0, u1 - u0}, {v0, v1 - v0}}}),
                            kov::fx::range_record(1, 0.0, 1, 1.0));
     };
-    const double a = 0.1, e = 0.9, l = c.lo, h = c.hi;
+    const double a = c.a, e = c.e, l = c.lo, h = c.hi;
     const std::vector<int32_t> edges = {segment(a, a, e, a), segment(e, a, e, e), segment(e, e, a, e), segment(a, e, a, a),
                                         segment(l, l, l, h), segment(l, h, h, h), segment(h, h, h, l), segment(h, l, l, l)};
     // The face record: 2 loops of 4 items, orientation 1, the hole's flag
@@ -634,12 +639,14 @@ TEST_F(FaceMesher, AFaceWithAHoleIsMeshedAroundIt) {
     const int32_t id = m_.id(face), row2 = 0, normals = 0;
     const double sag = 0.25, step = 0.5;
     int32_t structure = 0, status = -1;
-    ASSERT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 0);
+    kov::test::traces().clear();
+    ASSERT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 0)
+        << status << kov::test::trace_dump();
     EXPECT_EQ(status, 0);
     double total = 0.0;
     for (double x : cell_areas(structure)) total += x;
     const double hole = (h - l) * 4.0 * (h - l) * 3.0;
-    EXPECT_NEAR(total, 3.2 * 2.4 - hole, 1e-9);
+    EXPECT_NEAR(total, (e - a) * 4.0 * (e - a) * 3.0 - hole, 1e-9);
     // The contour record holds two loops.
     const auto rows = kov::test::rows_of(structure);
     const auto contours = kov::test::table_of<int32_t>(rows[kov::mesh::kContourTable - 1]);
@@ -972,6 +979,130 @@ TEST_F(FaceMesher, AFaceOnAPlaneOrWithoutItsRecordIsRefused) {
 }  // namespace
 
 namespace {
+
+TEST_F(FaceMesher, AnEdgeWhoseSupportIsNoPatchworkFailsTheContoursAtItsArcCount) {
+  // One edge of the rectangle drawn on a line instead of the face's
+  // patchwork: its arcs cannot be counted along the surface, which the
+  // arc count reports as "YSZAR1;" with its step 1 (status 2), and the
+  // contours at their step 5.
+  const int32_t face = polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+  std::vector<int32_t> sons(4, 0);
+  int32_t n = 4;
+  ASSERT_EQ(lectp1(&face, &n, sons.data()), 0);
+  const int32_t line = m_.line({0, 0, 0}, {1, 0, 0}, 0, 1);
+  ASSERT_TRUE(kov::cdb::set_support(sons[1], line));
+  const double values[2] = {0.2, 0.4};
+  int32_t header = -1, status = 0;
+  kov::test::traces().clear();
+  EXPECT_EQ(ft::face_contours(m_.id(face), values, &header, &status), 1);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(header, 0);
+  EXPECT_TRUE(kov::test::traced(1, "YSZAR1;")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(5002, "ICOD =           5( YSZCON  );")) << kov::test::trace_dump();
+}
+
+TEST_F(FaceMesher, TheFallbackReportsRefusedNormalsOnceInItsShortForm) {
+  // A stored face mesh record cut after its header fails the face
+  // pipeline with 4777, so the writer meshes the face by its fallback; the
+  // normals it then asks for are refused (the test's seam answers 36): the
+  // fallback fails at its step 19, reported once as "YSZFCR;" with the
+  // step, and the writer at its step 7.
+  const int32_t face = polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+  int32_t status = 0;
+  ft::run_face_mesher(m_.id(face), 0.25, 0.5, &status);
+  ASSERT_EQ(status, 0);
+  int32_t units = 0;
+  const double* packed = ft::face_record(&units);
+  std::vector<double> cut(packed, packed + 3);
+  ft::empty_tables();
+  const int32_t kind = 171, length = static_cast<int32_t>(cut.size()), zero = 0;
+  int32_t address = 0;
+  ASSERT_EQ(ajodes(&face, &kind, &length, cut.data(), &zero, &address, &status), 0);
+  int32_t st = 0;
+  yszyui(&st);
+  const int32_t id = m_.id(face), row2 = 0, normals = 1;
+  const double sag = 0.2, step = 0.4;
+  int32_t structure = -1;
+  kov::test::traces().clear();
+  ft::refuse_normals_once(36);
+  EXPECT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 1);
+  ft::refuse_normals_once(0);
+  EXPECT_EQ(status, 36);
+  EXPECT_EQ(structure, 0);
+  std::vector<std::pair<int32_t, std::string>> fallback;
+  for (const auto& t : kov::test::traces())
+    if (t.second.find("YSZFCR") != std::string::npos) fallback.push_back(t);
+  const std::vector<std::pair<int32_t, std::string>> expected = {{19, "YSZFCR;"}};
+  EXPECT_EQ(fallback, expected) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(7, "YSZBCV  ")) << kov::test::trace_dump();
+  ft::empty_tables();
+  yszyuf(&st);
+}
+
+TEST(FaceMesherSphere, TheContoursOfAFaceOfTheSphereLieOnItAndCloseLoopByLoop) {
+  // The discontinuity contour of the fixture sphere's first face (radius
+  // 2): one record whose loops hold one piece an edge of the face, each
+  // piece's vertices on the sphere with the edge's place as their support
+  // number; bar i joins vertices i and i + 1 except that each loop's last
+  // bar closes on the loop's first vertex.
+  Model m;
+  m.tolerance_set({1e-6, 1e-6, 1.0e6, 1.0e-12, 0.0, 1.0});
+  const kov::fx::Solid sphere = kov::fx::meshing_sphere(m, 2.0, 13);
+  const double values[2] = {0.01, 0.5};
+  int32_t header = 0, status = -1;
+  ASSERT_EQ(ft::face_contours(m.id(sphere.faces[0]), values, &header, &status), 0) << status;
+  const auto h = kov::test::table_of<int32_t>(header);
+  EXPECT_EQ(h[0], m.id(sphere.faces[0]));
+  EXPECT_EQ(h[3], 1);
+  const int32_t npt = h[1], nbar = h[2];
+  EXPECT_EQ(npt, nbar);
+  const auto xyz = kov::test::table_of<std::array<double, 3>>(h[4]);
+  const auto uv = kov::test::table_of<std::array<int32_t, 6>>(h[5]);
+  const auto bars = kov::test::table_of<std::array<int32_t, 3>>(h[6]);
+  const auto c = kov::test::table_of<int32_t>(h[7]);
+  EXPECT_EQ(c[2], npt);
+  EXPECT_EQ(c[3], nbar);
+  EXPECT_EQ(c[4], 6);
+  EXPECT_EQ(c[5], 1);
+  std::set<int32_t> edges;
+  int32_t listed = 0, position = 0;
+  for (int32_t l = 0, la = 6; l < c[1]; ++l) {
+    const int32_t* loop = &c[2 * static_cast<std::size_t>(la)];
+    const int32_t loop_first = listed + 1;
+    for (int32_t k = 0, pa = la + 5; k < loop[1]; ++k) {
+      SCOPED_TRACE(::testing::Message() << "loop " << l << " piece " << k);
+      const int32_t* piece = &c[2 * static_cast<std::size_t>(pa)];
+      EXPECT_TRUE(edges.insert(piece[3]).second);
+      ++position;
+      EXPECT_GE(piece[10], 1);
+      // Its length as laid: the merge of close points takes bars from the
+      // list but leaves the length.
+      EXPECT_GE(piece[0], 5 + (piece[10] + 2) / 2);
+      for (int32_t q = 1; q <= piece[10]; ++q) {
+        const int32_t b = piece[10 + q];
+        ASSERT_EQ(b, listed + q);
+        const auto& bar = bars[static_cast<std::size_t>(b - 1)];
+        EXPECT_EQ(bar[0], b);
+        const bool closes = k == loop[1] - 1 && q == piece[10];
+        EXPECT_EQ(bar[1], closes ? loop_first : b + 1);
+        EXPECT_EQ(std::abs(uv[static_cast<std::size_t>(b - 1)][5]), position);
+        const auto& x = xyz[static_cast<std::size_t>(b - 1)];
+        EXPECT_NEAR(std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]), 2.0, 1e-6);
+      }
+      listed += piece[10];
+      pa += piece[0];
+    }
+    la += loop[0];
+  }
+  EXPECT_EQ(listed, nbar);
+  int32_t st = 0;
+  for (int w = 4; w < 8; ++w) {
+    int32_t t = h[static_cast<std::size_t>(w)];
+    yutend(&t, &st);
+  }
+  yutend(&header, &st);
+  EXPECT_TRUE(kov::fx::verify().empty());
+}
 
 TEST(FaceMesherSphere, ATrimmedFaceOfTheSphereIsMeshedOnTheSphereAlongItsTrimmingCurves) {
   // The face of the fixture sphere (radius 2) between longitudes 45 and 135

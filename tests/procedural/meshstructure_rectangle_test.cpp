@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "kov/meshheader.h"
 #include "kovfixtures.h"
+#include "kovheap_testing.h"
 #include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"
 #include "structure_tables.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+#undef KOV_TRACEHOOK_READER
 
 using kov::fx::Model;
 using namespace kov::mesh;
@@ -103,6 +109,65 @@ TEST_F(RectangleContours, AnUncoveredSideIsMarkedAndBadLoopsAreRefused) {
   EXPECT_EQ(call(five, &status), 1);
   EXPECT_EQ(status, 23);
   EXPECT_EQ(structure_, 0);
+}
+
+TEST_F(RectangleContours, AnEndWhosePatchCannotBeReadIsReportedAtItsOwnStep) {
+  // The edge's range names a second arc that its one-arc curve lacks: its
+  // start is read, its end's patch is not (the geometry library's status),
+  // which the side classification reports at its step 6, the steps of an
+  // end coming after the three of the start.
+  const int32_t good = side(0, 0, 1, 0);
+  const int32_t bad = m_.face_curve(surface_, kov::fx::face_curve_record({{1, 1, {1, 0}, {0, 1}}}),
+                                    kov::fx::range_record(1, 0.0, 2, 1.0));
+  const int32_t edges[2] = {m_.id(good), m_.id(bad)};
+  const int32_t first = 1, last = 2, by = 1, count = 2;
+  int32_t sides[2] = {-1, -1}, status = 0;
+  kov::test::traces().clear();
+  EXPECT_EQ(ysztya(edges, &first, &last, &by, &count, sides, &status), 1);
+  EXPECT_NE(status, 0);
+  char text[31];
+  std::snprintf(text, sizeof text, "ICOD =%12d( YSZTYA  );", 6);
+  std::vector<std::string> own;
+  for (const auto& t : kov::test::traces())
+    if (t.second.find("YSZTYA") != std::string::npos) own.push_back(t.second);
+  EXPECT_EQ(own, std::vector<std::string>{text}) << kov::test::trace_dump();
+}
+
+TEST_F(RectangleContours, AHeapThatRunsOutAnswers36AndLeavesNoStructure) {
+  // The four sides' face and its side classification with the heap
+  // refusing each request in turn: the whole answer, or 36 with the
+  // structure freed, and no exception out of either routine.
+  const int32_t face = kov::fx::curve_face(
+      m_, {side(0, 0, 1, 0), side(1, 0, 1, 1), side(1, 1, 0, 1), side(0, 1, 0, 0)}, {1, 1, 1, 1});
+  int32_t status = -1;
+  kov::testing::heap_fails_after(-1);
+  ASSERT_EQ(call(face, &status), 0) << status;
+  const long served = kov::testing::heap_fails_after(-1);
+  ASSERT_GT(served, 0);
+  for (long k = 0; k < served; ++k) {
+    SCOPED_TRACE(k);
+    TearDown();
+    SetUp();
+    kov::testing::heap_fails_after(k);
+    int32_t r = -1;
+    EXPECT_NO_THROW(r = call(face, &status));
+    kov::testing::heap_fails_after(-1);
+    if (r == 0) {
+      EXPECT_EQ(rows_of(structure_)[kContours - 1], 1);
+    } else {
+      EXPECT_EQ(status, 36);
+      EXPECT_EQ(structure_, 0);
+    }
+  }
+  const int32_t edges[2] = {m_.id(side(0, 0, 1, 0)), m_.id(side(1, 0, 1, 1))};
+  const int32_t first = 1, last = 2, by = 1, count = 2;
+  int32_t sides[2] = {-1, -1};
+  kov::testing::heap_fails_after(0);
+  int32_t r = -1;
+  EXPECT_NO_THROW(r = ysztya(edges, &first, &last, &by, &count, sides, &status));
+  kov::testing::heap_fails_after(-1);
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(status, 36);
 }
 
 }  // namespace

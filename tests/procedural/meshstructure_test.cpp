@@ -1,14 +1,22 @@
 // Parameter boxes of the mesh structure builder on fixture surfaces and
 // solids: patch units from the topology library's face box and from a
-// patchwork record, and the failures that leave the box unwritten.
+// patchwork record, and the failures that leave the box unwritten; the box
+// of a set of contour points.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "facework_testing.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
+#include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+#undef KOV_TRACEHOOK_READER
 
 using kov::fx::Model;
 using kov::fx::verify;
@@ -88,6 +96,44 @@ TEST(ParameterBox, FailuresLeaveTheBoxUnwritten) {
     EXPECT_EQ(status, k.status);
     for (int32_t w : b.words) EXPECT_EQ(w, 0x5a5a5a5a);
   }
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(ParameterBox, TheBoxOfContourPointsSpansTheirPatchesAndNamesItsOwnFailure) {
+  Model m;
+  // Three points (PU, PV, IU, IV, NUSUP): the lowest u on patch 1 at 0.0,
+  // the highest on patch 2 at 0.7, every v at 0.0 of patch 1. The upper
+  // local u grows by a hair; an upper local v of 0.0 becomes 0.5.
+  struct Point {
+    double pu, pv;
+    int16_t iu, iv;
+    int32_t nusup;
+  };
+  const Point points[3] = {{0.0, 0.0, 1, 1, 1}, {0.3, 0.0, 2, 1, 1}, {0.7, 0.0, 2, 1, 1}};
+  const int32_t length = 24, three = 3, first = 1;
+  int32_t params = 0, status = -1;
+  ASSERT_EQ(yutini(&length, &three, &params, &status), 0);
+  ASSERT_EQ(yutwri(&params, &first, &three, points, &status), 0);
+  Box b;
+  ASSERT_EQ(kov::msf::testing::contour_box(3, params, b.words, &status), 0);
+  EXPECT_EQ((std::vector<int32_t>{b.i(1), b.i(2), b.i(7), b.i(8)}), (std::vector<int32_t>{1, 1, 2, 1}));
+  EXPECT_EQ(b.r(3), 0.0);
+  EXPECT_EQ(b.r(5), 0.0);
+  EXPECT_GT(b.r(9), 0.7);
+  EXPECT_NEAR(b.r(9), 0.7, 1e-14);
+  EXPECT_EQ(b.r(11), 0.5);
+  // The table ended: the table routine's status, reported under the
+  // routine's own name at step 1.
+  const int32_t gone = params;
+  int32_t st = 0;
+  yutend(&params, &st);
+  kov::test::traces().clear();
+  EXPECT_EQ(kov::msf::testing::contour_box(3, gone, b.words, &status), 1);
+  EXPECT_NE(status, 0);
+  char text[31];
+  std::snprintf(text, sizeof text, "ICOD =%12d( YSZPAW  );", 1);
+  ASSERT_EQ(kov::test::traces().size(), 1u) << kov::test::trace_dump();
+  EXPECT_EQ(kov::test::traces()[0].second, std::string(text));
   EXPECT_TRUE(verify().empty());
 }
 

@@ -1,19 +1,26 @@
 // Triangle output of one face's mesh structure: fans around vertices of
 // more than six edges, strips, separate triangles, the one-group mode, and
-// the numbering of a second face appended to the same tables.
+// the numbering of a second face appended to the same tables, and the heap
+// running out at any of its requests.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "kov/lxsyscomd.h"
 #include "kov/meshheader.h"
 #include "kovfixtures.h"
+#include "kovheap_testing.h"
 #include "kovlxsystem.h"
 #include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+#undef KOV_TRACEHOOK_READER
 
 using namespace kov::mesh;
 
@@ -160,6 +167,60 @@ TEST_F(TriangleGroups, FansStripsAndSeparateTriangles) {
     EXPECT_EQ(out.n[3], 3 * c.vertices);
     EXPECT_EQ(utili1[out.p[1] - 1 + 3], 2.0);
   }
+}
+
+TEST_F(TriangleGroups, AHeapThatRunsOutAnswers36AtTheTableItRefused) {
+  // A fan of seven triangles and a strip beside it, run with the heap
+  // refusing each of its requests in turn: the same groups as a whole run,
+  // or 36 at the step of the table refused (12 the room of a triangle's
+  // loop geometry, 15 the triangle scratch, 16 the item list, 17 the
+  // half-edge table, which reports itself first), and no exception out of
+  // the routine.
+  const std::vector<Cell> cells = {{1, 2, 3}, {1, 3, 4}, {1, 4, 5}, {1, 5, 6}, {1, 6, 7},
+                                   {1, 7, 8}, {1, 8, 2}, {3, 2, 9}, {3, 9, 10}};
+  std::vector<std::vector<int32_t>> whole;
+  long served = 0;
+  {
+    Output out;
+    int32_t status = -1;
+    const int32_t s = structure_of(10, cells);
+    kov::testing::heap_fails_after(-1);
+    ASSERT_EQ(out.run(s, 0, &status), 0);
+    served = kov::testing::heap_fails_after(-1);
+    whole = out.groups();
+  }
+  ASSERT_GT(served, 0);
+  std::set<int32_t> steps;
+  for (long k = 0; k < served; ++k) {
+    SCOPED_TRACE(k);
+    Output out;
+    int32_t status = -1;
+    const int32_t s = structure_of(10, cells);
+    kov::test::traces().clear();
+    kov::testing::heap_fails_after(k);
+    int32_t r = -1;
+    EXPECT_NO_THROW(r = out.run(s, 0, &status));
+    kov::testing::heap_fails_after(-1);
+    if (r == 0) {
+      EXPECT_EQ(out.groups(), whole);
+      continue;
+    }
+    EXPECT_EQ(status, 36);
+    int32_t step = 0;
+    for (const auto& t : kov::test::traces())
+      for (int32_t c : {12, 15, 16, 17}) {
+        char text[31];
+        std::snprintf(text, sizeof text, "ICOD =%12d( YSYFAN  );", c);
+        if (t.second == text) step = c;
+      }
+    EXPECT_NE(step, 0) << kov::test::trace_dump();
+    steps.insert(step);
+    if (step == 17) {
+      EXPECT_TRUE(kov::test::traced(36, "YSZEXT  ")) << kov::test::trace_dump();
+    }
+  }
+  // Each of them was refused at some request.
+  EXPECT_EQ(steps, (std::set<int32_t>{12, 15, 16, 17}));
 }
 
 TEST_F(TriangleGroups, ASecondFaceIsNumberedAfterTheFirst) {

@@ -7,17 +7,21 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "facework_testing.h"
 #include "kov/meshheader.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
+#include "kovheap_testing.h"
 #include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"
 #include "plane_faces.h"
+#include "poolcount.h"
 #include "tracehook.h"
 
 using kov::fx::Model;
@@ -293,6 +297,129 @@ TEST_F(StructureWriter, PlaneFaceWithAHoleIsOneCellOfTwoDomains) {
   EXPECT_EQ(verify(), before);
 }
 
+// How often a routine reported the "ICOD =" trace of `step` with `name`.
+int icod_reports(int32_t step, const char* name) {
+  char text[31];
+  std::snprintf(text, sizeof text, "ICOD =%12d( %.8s);", step, name);
+  int n = 0;
+  for (const auto& t : kov::test::traces()) n += t.second == text ? 1 : 0;
+  return n;
+}
+
+TEST_F(StructureWriter, NormalsRefusedFailTheWriterOnceAtTheirStep) {
+  // The vertex normals are refused (the test's seam answers 36 for the
+  // builder's next normal computation): the surface case fails at its
+  // step 13, the plane face at step 9 of the face case, each reported
+  // once, and no structure is left.
+  const int32_t face = kov::test::plane_face(m_, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+  const int32_t surface = strip(m_);
+  const std::vector<std::string> before = verify();
+  struct Case {
+    const char* name;
+    int32_t element;
+    int32_t writer_step;        // reported by the writer with its name
+    int32_t face_step;          // the face case's "ICOD =" step, 0 for none
+  };
+  const Case cases[] = {{"surface", m_.id(surface), 13, 0}, {"plane face", m_.id(face), 7, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kov::test::traces().clear();
+    kov::msf::testing::refuse_normals_once(36);
+    int32_t structure = -1, status = 0;
+    EXPECT_EQ(write(c.element, 0.01, 1.0, 0.01, 1.0, 1, &structure, &status), 1);
+    kov::msf::testing::refuse_normals_once(0);
+    EXPECT_EQ(status, 36);
+    EXPECT_EQ(structure, 0);
+    EXPECT_TRUE(kov::test::traced(c.writer_step, "YSZBCV  ")) << kov::test::trace_dump();
+    if (c.face_step != 0) {
+      EXPECT_EQ(icod_reports(c.face_step, "YSZFCV  "), 1) << kov::test::trace_dump();
+      int face_reports = 0;
+      for (const auto& t : kov::test::traces()) face_reports += t.second.find("YSZFCV") != std::string::npos ? 1 : 0;
+      EXPECT_EQ(face_reports, 1) << kov::test::trace_dump();
+    }
+  }
+  EXPECT_EQ(verify(), before);
+}
+
+TEST_F(StructureWriter, ANormalThatCannotBeEvaluatedFailsTheWriterAndKeepsNoTable) {
+  // A patch whose two directions are one (x = u + v): no normal anywhere on
+  // it, so the vertex normals fail with 4710 at the surface case's step 13,
+  // and the normal table begun for them goes with the structure.
+  const int32_t s =
+      m_.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {1, 0, 0})}));
+  const int before = kov::test::pool_blocks(1);
+  int32_t structure = -1, status = 0;
+  EXPECT_EQ(write(m_.id(s), 0.01, 1.0, 0.01, 1.0, 1, &structure, &status), 1);
+  EXPECT_EQ(status, 4710);
+  EXPECT_EQ(structure, 0);
+  EXPECT_TRUE(kov::test::traced(13, "YSZBCV  ")) << kov::test::trace_dump();
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+}
+
+TEST_F(StructureWriter, APatchWhosePointsCannotBeCountedFailsTheSampling) {
+  // The box of the strip's one patch with a local start that is no number:
+  // the patch's point counts are refused, which the division reports as
+  // "YSZNDI;" with its step 4, the sampling at its step 5; nothing is kept.
+  const int32_t s = strip(m_);
+  int32_t box[12] = {1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+  const double nan = std::nan(""), one = 1.0;
+  std::memcpy(&box[2], &nan, 8);
+  std::memcpy(&box[8], &one, 8);
+  std::memcpy(&box[10], &one, 8);
+  const double values[2] = {0.01, 1.0};
+  int32_t division = -1, structure = -1, status = 0;
+  const int before = kov::test::pool_blocks(1);
+  EXPECT_EQ(kov::msf::testing::sample_box(m_.id(s), box, values, &division, &structure, &status), 1);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(division, 0);
+  EXPECT_EQ(structure, 0);
+  EXPECT_TRUE(kov::test::traced(4, "YSZNDI;")) << kov::test::trace_dump();
+  EXPECT_EQ(icod_reports(5, "YSZFON  "), 1) << kov::test::trace_dump();
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+}
+
+TEST_F(StructureWriter, BoxesRefuseACellOrContourListThatIsEmptyOrRunsPastItsRecord) {
+  // A finished structure with one of its lists damaged: the first domain
+  // of the first cell (word 11 of the cell table), or the first bar list of
+  // the first contour piece (word 11 of the piece at address 12). No bars:
+  // the loop geometry's 4772; more bars than the record or the structure
+  // holds: 4776; both at the step of that list's box.
+  const int32_t face = kov::test::plane_face(m_, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+  const int32_t surface = strip(m_);
+  struct Case {
+    const char* name;
+    int32_t element;
+    int row;
+    int32_t address;  // of the record whose word 11 is damaged
+    int32_t count;
+    int32_t status;
+    int32_t step;
+    const char* routine;
+  };
+  const Case cases[] = {
+      {"grid cell without bars", m_.id(surface), kCellTable, 1, 0, 4772, 3, "YSZBLV  "},
+      {"grid cell past its record", m_.id(surface), kCellTable, 1, 7, 4776, 3, "YSZBLV  "},
+      {"contour piece without bars", m_.id(face), kContourTable, 12, 0, 4772, 6, "YSZBLC  "},
+      {"contour piece past the bars", m_.id(face), kContourTable, 12, 1000, 4776, 6, "YSZBLC  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t structure = 0, status = -1;
+    ASSERT_EQ(write(c.element, 0.01, 1.0, 0.01, 1.0, 0, &structure, &status), 0);
+    int32_t table = Read(structure).row(c.row);
+    const int32_t element = c.address + 5, one = 1;  // words 11 and 12
+    int32_t words[2] = {};
+    ASSERT_EQ(yutrea(&table, &element, &one, words, &status), 0);
+    words[0] = c.count;
+    ASSERT_EQ(yutwri(&table, &element, &one, words, &status), 0);
+    kov::test::traces().clear();
+    EXPECT_EQ(kov::msf::testing::structure_boxes(structure, &status), 1);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(icod_reports(c.step, c.routine), 1) << kov::test::trace_dump();
+    yszend(&structure, &status);
+  }
+}
+
 TEST(BarLoop, VerticesPointsAndNormalOfAClosedLoop) {
   Model m;
   m.tolerance_set({kT, kT, 1.0e6});
@@ -322,6 +449,19 @@ TEST(BarLoop, VerticesPointsAndNormalOfAClosedLoop) {
     int32_t list[4];
     int32_t status;
   };
+  // A list that does not join up: from a vertex that is not a bar's
+  // NUSOM1, the bar is taken from its NUSOM2 (written) to its NUSOM1.
+  const int32_t apart_bars[6] = {1, 2, 0, 4, 3, 0};
+  const int32_t apart[2] = {1, 2}, two = 2;
+  ASSERT_EQ(yszmas(&numbered, &two, apart, apart_bars, verts, numbers, points, &status), 0);
+  EXPECT_EQ((std::vector<int32_t>(numbers, numbers + 3)), (std::vector<int32_t>{1, 3, 4}));
+  // The heap refusing the loop's room: 36, no exception.
+  kov::testing::heap_fails_after(0);
+  int32_t refused = -1;
+  EXPECT_NO_THROW(refused = yszmas(&closed, &four, list, bars, verts, numbers, points, &status));
+  kov::testing::heap_fails_after(-1);
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(status, 36);
   for (const Case& c : {Case{"no bar", 0, {1, 2, 3, 4}, 4772}, Case{"a bar number 0", 4, {1, 2, 0, 4}, 4776}}) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(yszmas(&closed, &c.count, c.list, bars, verts, numbers, points, &status), 1);

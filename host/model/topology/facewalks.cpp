@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovtopology.h"
@@ -26,6 +27,49 @@ bool face_or_fail(int32_t face, FaceRecord* rec, std::vector<int32_t>* edges, in
 // parameters of its support.
 bool edge_points(int32_t edge, std::vector<P3>* points) {
   return samples(edge, points) || parameter_samples(edge, points);
+}
+
+// A face's use of an edge named by a curve in the parameters of its
+// support that belongs to no edge: the curve stands for the use.
+bool bare_use_curve(int32_t e) {
+  constexpr int32_t kFaceCurveType = 249;
+  return type_of(e) == kFaceCurveType && support_of(e) != 0;
+}
+
+// The senses of a loop of curves met end to end, from their sampled end
+// points (which coincide within tolerance 1 where the loop runs on): the
+// first curve runs towards the second, each further one from where the one
+// before ended, and the last ends where the first started.
+bool point_chain_senses(const std::vector<std::vector<P3>>& pts, std::vector<int16_t>* senses) {
+  const std::size_t n = pts.size();
+  senses->assign(n, 1);
+  if (n == 0) return false;
+  const double t = kov::shw::tolerance(1) > 0.0 ? kov::shw::tolerance(1) : 1e-7;
+  auto meet = [&](const P3& a, const P3& b) { return norm(sub(a, b)) <= t; };
+  auto start = [&](std::size_t i) { return (*senses)[i] > 0 ? pts[i].front() : pts[i].back(); };
+  auto end = [&](std::size_t i) { return (*senses)[i] > 0 ? pts[i].back() : pts[i].front(); };
+  if (n > 1 && !meet(pts[0].back(), pts[1].front()) && !meet(pts[0].back(), pts[1].back())) (*senses)[0] = -1;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (meet(pts[i].front(), end(i - 1)))
+      (*senses)[i] = 1;
+    else if (meet(pts[i].back(), end(i - 1)))
+      (*senses)[i] = -1;
+    else
+      return false;
+  }
+  return meet(end(n - 1), start(0));
+}
+
+// The senses of a loop: along its edges' vertices, or, when a use is a
+// curve of no edge, along the curves' end points.
+bool loop_senses(const std::vector<int32_t>& loop, std::vector<int16_t>* senses) {
+  bool edges = true;
+  for (int32_t e : loop) edges = edges && is_edge(e);
+  if (edges) return chain_senses(loop, senses);
+  std::vector<std::vector<P3>> pts(loop.size());
+  for (std::size_t i = 0; i < loop.size(); ++i)
+    if (!edge_points(loop[i], &pts[i]) || pts[i].empty()) return false;
+  return point_chain_senses(pts, senses);
 }
 
 }  // namespace
@@ -111,10 +155,10 @@ int32_t coninc(const int32_t* loop, const int32_t* n, const int32_t* outer, cons
     for (int32_t& e : *list) e = edge_of_use(e);
   std::vector<int16_t> si, so;
   for (int32_t e : in)
-    if (!is_edge(e)) return kov::fail(status, look_element(e) ? kRefused : kNoElement, 2, tag);
+    if (!is_edge(e) && !bare_use_curve(e)) return kov::fail(status, look_element(e) ? kRefused : kNoElement, 2, tag);
   for (int32_t e : out)
-    if (!is_edge(e)) return kov::fail(status, look_element(e) ? kRefused : kNoElement, 2, tag);
-  if (!chain_senses(out, &so) || !chain_senses(in, &si)) return kov::fail(status, kRefused, 3, tag);
+    if (!is_edge(e) && !bare_use_curve(e)) return kov::fail(status, look_element(e) ? kRefused : kNoElement, 2, tag);
+  if (!loop_senses(out, &so) || !loop_senses(in, &si)) return kov::fail(status, kRefused, 3, tag);
   // Polygon of the outer loop seen along its normal; the loop is inside
   // when one of its points is (loops of a face do not cross).
   P3 nrm = loop_normal(out, so, edge_points);

@@ -47,7 +47,7 @@ int32_t yszar1(const int32_t* edge, double v3, double v4, int32_t kind, int32_t 
       if (giucnz(edge, &el, status) != 0 || recfon(&el, &support, &skind) != 0 ||
           adrsur(&support, &word, &address, &nu, &nv) != 1) {
         *status = 2;
-        return short_trace(status, 1, "YSZAR1; ");
+        return short_trace(status, 1, "YSZAR1;", 7);
       }
       adrarc(rec, &arc, &adr);
       const double t0 = a == r.a ? r.t0 : 0.0, t1 = a == r.b ? r.t1 : 1.0;

@@ -115,6 +115,12 @@ inline int32_t short_trace(int32_t* status, int32_t step, const char* name8) {
   (void)status;
   return 1;
 }
+// The same with a text of its own length (such as "YSZFCR;", 7).
+inline int32_t short_trace(int32_t* status, int32_t step, const char* text, int32_t length) {
+  bftier(&step, text, length);
+  (void)status;
+  return 1;
+}
 
 // A work array of reals or words taken for one call: static room up to
 // `Static` items, else one taken from the heap (refused: status 36) and

@@ -19,11 +19,12 @@ constexpr int32_t kNotMeshable = 4776;
 constexpr double kEdge = 1.0e-15;
 const int32_t kBoxCode = 1;  // the code handed to the topology library with a face
 
-// The 30-character trace of a failing step: "ICOD =", the step, the name.
-int32_t fail_step(int32_t* status, int32_t code, int32_t step) {
+// The 30-character trace of a failing step: "ICOD =", the step, the
+// routine's name.
+int32_t fail_step(int32_t* status, int32_t code, int32_t step, const char* name8) {
   *status = code;
   char text[31];
-  std::snprintf(text, sizeof text, "ICOD =%12d( YSZPAV  );", step);
+  std::snprintf(text, sizeof text, "ICOD =%12d( %.8s);", step, name8);
   bftier(status, text, 30);
   return 1;
 }
@@ -49,7 +50,7 @@ void write_box(int32_t* ibox, double* rbox, const int32_t first[2], const double
 int32_t yszpav(const int32_t* element, int32_t* ibox, double* rbox, int32_t* status) {
   *status = 0;
   int32_t e = 0, type = 0, subtype = 0;
-  if (giucnz(element, &e, status) != 0) return fail_step(status, *status != 0 ? *status : 27, 1);
+  if (giucnz(element, &e, status) != 0) return fail_step(status, *status != 0 ? *status : 27, 1, "YSZPAV  ");
   lectyp(&e, &type, &subtype);
   if (type == 6) {
     float box[4];
@@ -72,13 +73,13 @@ int32_t yszpav(const int32_t* element, int32_t* ibox, double* rbox, int32_t* sta
   }
   if (type == 5) {
     int32_t word = 0, address = 0, nu = 0, nv = 0;
-    if (adrsur(&e, &word, &address, &nu, &nv) != 1) return fail_step(status, kNotMeshable, 2);
+    if (adrsur(&e, &word, &address, &nu, &nv) != 1) return fail_step(status, kNotMeshable, 2, "YSZPAV  ");
     const int32_t first[2] = {1, 1}, last[2] = {nu, nv};
     const double lfirst[2] = {0.0, 0.0}, llast[2] = {1.0, 1.0};
     write_box(ibox, rbox, first, lfirst, last, llast);
     return 0;
   }
-  return fail_step(status, kNotMeshable, 3);
+  return fail_step(status, kNotMeshable, 3, "YSZPAV  ");
 }
 
 int32_t yszpaw(const int32_t* count, const int32_t* params, int32_t* ibox, double* rbox, int32_t* status) {
@@ -87,7 +88,7 @@ int32_t yszpaw(const int32_t* count, const int32_t* params, int32_t* ibox, doubl
   int32_t table = *params;
   if (*count < 1 || yuttab(&table, &length, &offset, &capacity, status) != 0 || *count > capacity) {
     if (*status == 0) *status = 4776;
-    return fail_step(status, *status, 1);
+    return fail_step(status, *status, 1, "YSZPAW  ");
   }
   const unsigned char* base = dynar + static_cast<std::ptrdiff_t>(length) * offset;
   auto point = [&](int32_t k, int32_t ij[2], double uv[2]) {

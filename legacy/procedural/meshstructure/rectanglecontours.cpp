@@ -11,6 +11,7 @@
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
+#include "kov/outofmemory.h"
 #include "kovmeshstructure.h"
 #include "kovtopology.h"
 #include "ms_routines.h"
@@ -49,7 +50,7 @@ std::vector<int32_t> border_bars(int side, int32_t P, int32_t Q) {
 }  // namespace
 
 int32_t ysztya(const int32_t* edges, const int32_t* first, const int32_t* last, const int32_t* step,
-               const int32_t* count, int32_t* sides, int32_t* status) {
+               const int32_t* count, int32_t* sides, int32_t* status) try {
   *status = 0;
   const char* name = "YSZTYA  ";
   double umin = 2.0e9, vmin = 2.0e9, umax = -2.0e9, vmax = -2.0e9;
@@ -75,8 +76,11 @@ int32_t ysztya(const int32_t* edges, const int32_t* first, const int32_t* last, 
       int32_t support = 0, patch[2] = {0, 0};
       const int32_t one = 1, kind33 = 33;
       double uv[2];
-      if (yprsup(&edge, &arc, &support, patch, status) != 0) return icod(status, 3 + 2 * end, name);
-      if (ypreva(&edge, &arc, &one, &t, &kind33, uv, status) != 0) return icod(status, 4 + 2 * end, name);
+      // Steps 2 to 4 for the start, 5 to 7 for the end: its point, its
+      // patch, its local parameters. The geometry library takes the end's
+      // arc and parameter for its point, so no separate point is read.
+      if (yprsup(&edge, &arc, &support, patch, status) != 0) return icod(status, 3 + 3 * end, name);
+      if (ypreva(&edge, &arc, &one, &t, &kind33, uv, status) != 0) return icod(status, 4 + 3 * end, name);
       u[end] = patch[0] + uv[0];
       v[end] = patch[1] + uv[1];
       umin = std::fmin(umin, u[end]), umax = std::fmax(umax, u[end]);
@@ -96,10 +100,12 @@ int32_t ysztya(const int32_t* edges, const int32_t* first, const int32_t* last, 
       sides[p - 1] = std::fabs(r.value - vmin) > (vmax - vmin) / 3.0 ? kHighV : kLowV;
   }
   return 0;
+} catch (const std::bad_alloc&) {
+  return kov::out_of_memory(status, "YSZTYA  ");
 }
 
 int32_t yszbca(const int32_t* face, const int32_t* value, const int32_t* box, const int32_t* division,
-               int32_t* structure, int32_t* status) {
+               int32_t* structure, int32_t* status) try {
   *status = 0;
   const char* name = "YSZBCA  ";
   int32_t step = 0, st = 0;
@@ -218,4 +224,9 @@ int32_t yszbca(const int32_t* face, const int32_t* value, const int32_t* box, co
   yszend(structure, &st);
   *structure = 0;
   return 1;
+} catch (const std::bad_alloc&) {
+  int32_t st = 0;
+  yszend(structure, &st);
+  *structure = 0;
+  return kov::out_of_memory(status, "YSZBCA  ");
 }

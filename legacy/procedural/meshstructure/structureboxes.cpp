@@ -8,6 +8,7 @@
 
 #include "kovmaths_core.h"
 #include "kovmaths_numeric.h"
+#include "kov/outofmemory.h"
 #include "kovmeshstructure.h"
 #include "kovtessellation.h"
 #include "ms_routines.h"
@@ -53,7 +54,7 @@ std::vector<int32_t> words(const unsigned char* rec, int64_t from, int32_t n) {
 }  // namespace
 
 int32_t yszmas(const int32_t* mode, const int32_t* count, const int32_t* list, const int32_t* bar_table,
-               const double* vertex_table, int32_t* numbers, double* points, int32_t* status) {
+               const double* vertex_table, int32_t* numbers, double* points, int32_t* status) try {
   *status = 0;
   const int32_t m = *mode;
   const int32_t hundreds = m < 11 ? 0 : m / 100, tens = m < 11 ? 0 : (m % 100) / 10, units = m < 11 ? m : m % 10;
@@ -76,10 +77,18 @@ int32_t yszmas(const int32_t* mode, const int32_t* count, const int32_t* list, c
     const bool first_shared = b1.n1 == b2.n1 || b1.n1 == b2.n2;
     int32_t cur = first_shared ? b1.n1 : b1.n2;
     seq.push_back(first_shared ? b1.n2 : b1.n1);
+    // Each further bar from the current vertex: from its NUSOM1 to its
+    // NUSOM2, else from its NUSOM2 to its NUSOM1 (the far end is taken for
+    // the vertex written when the list does not close up at that bar).
     for (int32_t k = 1; k < n; ++k) {
       const Bar b = bar(bars, list[k]);
-      seq.push_back(cur);
-      cur = cur == b.n1 ? b.n2 : b.n1;
+      if (cur == b.n1) {
+        seq.push_back(b.n1);
+        cur = b.n2;
+      } else {
+        seq.push_back(b.n2);
+        cur = b.n1;
+      }
     }
     seq.push_back(cur);
   }
@@ -109,6 +118,8 @@ int32_t yszmas(const int32_t* mode, const int32_t* count, const int32_t* list, c
     }
   }
   return 0;
+} catch (const std::bad_alloc&) {
+  return kov::out_of_memory(status, "YSZMAS  ");
 }
 
 int32_t yszblv(const int32_t* structure, int32_t* status) {
@@ -138,13 +149,16 @@ int32_t yszblv(const int32_t* structure, int32_t* status) {
       for (int32_t ca = wd(sr, 4); ca >= 1 && cells.base != nullptr;) {
         if (!cells.holds(ca, 6)) return icod(status, 4776, 6, "YSZBLV  ");
         unsigned char* cr = cells.unit(ca);
+        // The first domain's bars: none is refused by the loop geometry
+        // (4772); a count that runs past the record or past the bar count
+        // is an inconsistent cell table (4776), never read.
         const int32_t nbar = wd(cr, 11);
-        if (nbar >= 1 && nbar <= row(h, kBars) && cells.holds(ca, (11 + nbar + 1) / 2)) {
-          const std::vector<int32_t> list = words(cr, 12, nbar);
-          float cbox[6];
-          if (list_box(nbar, list.data(), bars, verts, pts.buffer.w, cbox, status, 3, 2, "YSZBLV  ") != 0) return 1;
-          widen_box(sbox, cbox);
-        }
+        if (nbar >= 1 && (nbar > row(h, kBars) || !cells.holds(ca, (11 + nbar + 1) / 2)))
+          return icod(status, 4776, 3, "YSZBLV  ");
+        const std::vector<int32_t> list = words(cr, 12, nbar);
+        float cbox[6];
+        if (list_box(nbar, list.data(), bars, verts, pts.buffer.w, cbox, status, 3, 2, "YSZBLV  ") != 0) return 1;
+        widen_box(sbox, cbox);
         ca = wd(cr, 3);
       }
       put_box(sr, 5, sbox);
@@ -195,12 +209,11 @@ int32_t yszblc(const int32_t* structure, int32_t* status) {
         if (!contours.holds(pa, 6)) return icod(status, 4776, 5, "YSZBLC  ");
         unsigned char* pr = contours.unit(pa);
         const int32_t n = wd(pr, 11);
+        if (n >= 1 && (n > row(h, kBars) || !contours.holds(pa, (11 + n + 1) / 2)))
+          return icod(status, 4776, 6, "YSZBLC  ");
+        const std::vector<int32_t> list = words(pr, 12, n);
         float pbox[6];
-        reset_box(pbox);
-        if (n >= 1 && n <= row(h, kBars) && contours.holds(pa, (11 + n + 1) / 2)) {
-          const std::vector<int32_t> list = words(pr, 12, n);
-          if (list_box(n, list.data(), bars, verts, pts.buffer.w, pbox, status, 6, 7, "YSZBLC  ") != 0) return 1;
-        }
+        if (list_box(n, list.data(), bars, verts, pts.buffer.w, pbox, status, 6, 7, "YSZBLC  ") != 0) return 1;
         put_box(pr, 5, pbox);
         widen_box(lbox, pbox);
         pa += std::max(wd(pr, 1), 1);

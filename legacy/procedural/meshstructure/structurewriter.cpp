@@ -21,19 +21,26 @@ namespace {
 // and 4 (the record seen from its third value) the contours.
 double g_record[4];
 
-// The normals of a finished structure into rows 13 and 8.
+// The normals of a finished structure into rows 13 and 8: the step that
+// failed (header read, normals, rows written), 0 when done. The caller
+// reports the step in its own form.
 int32_t add_normals(int32_t structure, int32_t surface, int32_t* status, int32_t read_step, int32_t nor_step,
-                    int32_t write_step, const char* name) {
+                    int32_t write_step) {
   using namespace kov::mesh;
   Table h;
-  if (!h.open(structure, status)) return icod(status, read_step, name);
+  if (!h.open(structure, status)) return read_step;
   const int32_t nv = row(h, kVertices), params = row(h, kParamTable), zero = 0;
   int32_t normals = 0;
-  if (ysznor(&surface, &nv, &params, &zero, &normals, status) != 0) return icod(status, nor_step, name);
+  if (ysznor(&surface, &nv, &params, &zero, &normals, status) != 0) {
+    // The table begun for the normals is no one's once they fail.
+    int32_t st = 0;
+    yutend(&normals, &st);
+    return nor_step;
+  }
   if (!h.open(structure, status)) {
     int32_t st = 0;
     yutend(&normals, &st);
-    return icod(status, write_step, name);
+    return write_step;
   }
   set_row(h, kNormalTable, normals);
   set_row(h, kNormals, nv);
@@ -85,8 +92,10 @@ int32_t yszfcv(const int32_t* face, const double* tolerances, const int32_t* nor
     return fail_free(structure, status, 7, name);
   }
   if (yszblv(structure, status) != 0) return fail_free(structure, status, 5, name);
-  if (*normals == 1 && add_normals(*structure, sid, status, 8, 9, 10, name) != 0)
-    return fail_free(structure, status, 9, name);
+  if (*normals == 1) {
+    if (const int32_t step = add_normals(*structure, sid, status, 8, 9, 10))
+      return fail_free(structure, status, step, name);
+  }
   return 0;
 }
 
@@ -95,7 +104,7 @@ int32_t yszfcr(const int32_t* face, const double* tolerances, const int32_t* nor
   using namespace kov::mesh;
   *status = 0;
   *structure = 0;
-  const char* name = "YSZFCR; ";
+  const char* name = "YSZFCR;";
   int32_t el = 0, support = 0, kind = 0, sid = 0, st = 0;
   int32_t temporary = 0, division = 0, header = 0, step = 0;
   const int32_t one = 1, minus = -1;
@@ -147,11 +156,7 @@ int32_t yszfcr(const int32_t* face, const double* tolerances, const int32_t* nor
     step = 9;
   }
   if (!step && yszblv(structure, status) != 0) step = 11;
-  if (!step && *normals == 1) {
-    Table h;
-    if (!h.open(*structure, status)) step = 17;
-    if (!step && add_normals(*structure, sid, status, 17, 19, 20, name) != 0) step = 19;
-  }
+  if (!step && *normals == 1) step = add_normals(*structure, sid, status, 17, 19, 20);
   yszend(&temporary, &st);
   yutend(&division, &st);
   if (header != 0) {
@@ -165,7 +170,7 @@ int32_t yszfcr(const int32_t* face, const double* tolerances, const int32_t* nor
     yutend(&header, &st);
   }
   if (!step) return 0;
-  short_trace(status, step, name);
+  short_trace(status, step, name, 7);
   yszend(structure, &st);
   *structure = 0;
   return 1;
@@ -231,24 +236,8 @@ int32_t yszbcv(const int32_t* element, const int32_t* row2, const double* value1
         diag = 10;
       else if (yszbar(structure, &minus, &merged, status) != 0 || yszblv(structure, status) != 0)
         diag = 11;
-      else if (*normals == 1) {
-        Table h;
-        if (!h.open(*structure, status)) {
-          diag = 12;
-        } else {
-          const int32_t nv = row(h, kVertices), params = row(h, kParamTable), zero = 0;
-          int32_t table = 0;
-          if (ysznor(element, &nv, &params, &zero, &table, status) != 0) {
-            diag = 13;
-          } else if (!h.open(*structure, status)) {
-            yutend(&table, &st);
-            diag = 14;
-          } else {
-            set_row(h, kNormalTable, table);
-            set_row(h, kNormals, nv);
-          }
-        }
-      }
+      else if (*normals == 1)
+        diag = add_normals(*structure, *element, status, 12, 13, 14);
     }
   } else if (type == 47) {
     if (below(*value1, half_t))

@@ -44,16 +44,16 @@ void set_dreal(unsigned char* rec, int w, double v) { kov::store<double>(rec, 4u
 
 int32_t yszndi(const int32_t* surface, const ParamBox& b, const double* tolerances, int32_t* division,
                int32_t* status) {
-  const char* name = "YSZNDI; ";
+  const char* name = "YSZNDI;";
   const int32_t length = kDivisionBytes, n = b.columns() * b.rows();
   if (b.columns() < 1 || b.rows() < 1 || yutini(&length, &n, division, status) != 0) {
     if (*status == 0) *status = 4776;
-    return short_trace(status, 1, name);
+    return short_trace(status, 1, name, 7);
   }
   Table t;
   if (!t.open(*division, status)) {
     yutend(division, status);
-    return short_trace(status, 2, name);
+    return short_trace(status, 2, name, 7);
   }
   std::memset(t.base, 0, static_cast<std::size_t>(t.bytes()));
   for (int32_t r = 1; r <= b.rows(); ++r)
@@ -70,7 +70,7 @@ int32_t yszndi(const int32_t* surface, const ParamBox& b, const double* toleranc
       if (yszdi3(surface, ij, start, end, &tolerances[0], &tolerances[1], counts, status) != 0 || *status != 0) {
         int32_t st = 0;
         yutend(division, &st);
-        return short_trace(status, 4, name);
+        return short_trace(status, 4, name, 7);
       }
       set_wd(p, 1, std::max(counts[0], 2));
       set_wd(p, 2, std::max(counts[1], 2));

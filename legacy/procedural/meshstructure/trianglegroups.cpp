@@ -70,41 +70,56 @@ int32_t yszfan(const uint8_t* flag, const float* colour, const int32_t* structur
   if (!blocks.open(row(h, kBlockTable), status)) return icod(status, 7, name);
   if (!subs.open(row(h, kSubBlockTable), status)) return icod(status, 8, name);
   if (!cells.open(row(h, kCellTable), status)) return icod(status, 9, name);
-  // The triangular cells in walk order.
+  // The triangular cells in walk order, in the triangle scratch (its room
+  // refused: step 15).
   std::vector<Triangle> triangles;
-  const int32_t cap = cells.capacity;
-  const int32_t three = 3, by_vertex = 0;
-  for (int32_t ba = 1, nb = 0; ba >= 1 && blocks.holds(ba, 5) && nb <= blocks.capacity; ++nb) {
-    const unsigned char* br = blocks.unit(ba);
-    for (int32_t sa = wd(br, 4), ns = 0; sa >= 1 && subs.holds(sa, 5) && ns <= subs.capacity; ++ns) {
-      const unsigned char* sr = subs.unit(sa);
-      for (int32_t ca = wd(sr, 4), nc = 0; ca >= 1 && ca <= cap && cells.holds(ca, 5) && nc <= cap; ++nc) {
-        const unsigned char* cr = cells.unit(ca);
-        if (wd(cr, 4) == 1 && cells.holds(ca, 7) && wd(cr, 11) == 3) {
-          Triangle t{};
-          for (int k = 0; k < 3; ++k) t.b[k] = wd(cr, 12 + k);
-          if (yszmas(&by_vertex, &three, t.b, reinterpret_cast<const int32_t*>(bars.base),
-                     reinterpret_cast<const double*>(verts.base), t.p, nullptr, status) != 0)
-            return icod(status, 12, name);
-          triangles.push_back(t);
+  try {
+    const int32_t cap = cells.capacity;
+    const int32_t three = 3, by_vertex = 0;
+    for (int32_t ba = 1, nb = 0; ba >= 1 && blocks.holds(ba, 5) && nb <= blocks.capacity; ++nb) {
+      const unsigned char* br = blocks.unit(ba);
+      for (int32_t sa = wd(br, 4), ns = 0; sa >= 1 && subs.holds(sa, 5) && ns <= subs.capacity; ++ns) {
+        const unsigned char* sr = subs.unit(sa);
+        for (int32_t ca = wd(sr, 4), nc = 0; ca >= 1 && ca <= cap && cells.holds(ca, 5) && nc <= cap; ++nc) {
+          const unsigned char* cr = cells.unit(ca);
+          if (wd(cr, 4) == 1 && cells.holds(ca, 7) && wd(cr, 11) == 3) {
+            Triangle t{};
+            for (int k = 0; k < 3; ++k) t.b[k] = wd(cr, 12 + k);
+            if (yszmas(&by_vertex, &three, t.b, reinterpret_cast<const int32_t*>(bars.base),
+                       reinterpret_cast<const double*>(verts.base), t.p, nullptr, status) != 0)
+              return icod(status, 12, name);
+            triangles.push_back(t);
+          }
+          ca = wd(cr, 3);
         }
-        ca = wd(cr, 3);
+        sa = wd(sr, 3);
       }
-      sa = wd(sr, 3);
+      ba = wd(br, 3);
     }
-    ba = wd(br, 3);
+  } catch (const std::bad_alloc&) {
+    return icod(status, 36, 15, name);
   }
+  // The item list (its room refused: step 16), from the half-edge table
+  // (refused: reported by the half-edge table itself, then step 17).
   std::vector<int32_t> items;
-  if ((*mode & 1) != 0) {
-    items.push_back(2);
-    items.push_back(3 * static_cast<int32_t>(triangles.size()));
-    for (const Triangle& t : triangles) items.insert(items.end(), t.p, t.p + 3);
-  } else if (!triangles.empty()) {
-    HalfEdges he;
-    if (!he.build(triangles)) return icod(status, 36, 17, name);
-    int32_t fans = 0, strips = 0;
-    he.fans(&items, &fans);
-    he.strips(&items, &strips);
+  try {
+    if ((*mode & 1) != 0) {
+      items.push_back(2);
+      items.push_back(3 * static_cast<int32_t>(triangles.size()));
+      for (const Triangle& t : triangles) items.insert(items.end(), t.p, t.p + 3);
+    } else if (!triangles.empty()) {
+      HalfEdges he;
+      if (!he.build(triangles)) {
+        int32_t refused = 36;
+        bftier(&refused, "YSZEXT  ", 8);
+        return icod(status, 36, 17, name);
+      }
+      int32_t fans = 0, strips = 0;
+      he.fans(&items, &fans);
+      he.strips(&items, &strips);
+    }
+  } catch (const std::bad_alloc&) {
+    return icod(status, 36, 16, name);
   }
   // The groups: colour flag, three colour words, kind, n, the vertices.
   int64_t need = 0, groups = 0;

@@ -33,4 +33,22 @@ KOV_EXPORT int32_t leaf_at(int32_t* bars, int32_t start, int32_t params, double 
                            int32_t* status);
 // The tables emptied as after each face.
 KOV_EXPORT void empty_tables();
+// The next vertex-normal computation of the builder answers `status`
+// (result 1, no table) instead of running; later ones run again.
+KOV_EXPORT void refuse_normals_once(int32_t status);
+// The boxes of a structure's blocks, sub-blocks, cells and contours, as the
+// structure writer completes a structure (result 1 with the status).
+KOV_EXPORT int32_t structure_boxes(int32_t structure, int32_t* status);
+// The parameter box (the 12-word record) of the first `count` points of a
+// structured parameter-value table (result 1 with the status).
+KOV_EXPORT int32_t contour_box(int32_t count, int32_t params, int32_t* box, int32_t* status);
+// A surface (identifier) sampled over a parameter box record into a new
+// structure and its patch division table (result 1 with the status, both
+// 0).
+KOV_EXPORT int32_t sample_box(int32_t surface, int32_t* box, const double* values, int32_t* division,
+                              int32_t* structure, int32_t* status);
+// The discontinuity contour header of a face (identifier) with the contour
+// values (value 3, value 4), record value 1 (result 1 with the status, no
+// header).
+KOV_EXPORT int32_t face_contours(int32_t face, const double* values, int32_t* header, int32_t* status);
 }  // namespace kov::msf::testing
