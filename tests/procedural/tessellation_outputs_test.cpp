@@ -550,6 +550,58 @@ TEST_F(Structures, CubeFacesGetOneStructureEachAndShareTheirEdgeTraces) {
   EXPECT_EQ(edges, keys);
 }
 
+// The faces of curved solids on the hidden-line road: each face gets a
+// structure, and each of the `edges` edges with bars one record naming
+// both faces and the traces they made of it, the edge being known through
+// its faces' curves along it, whose synonym it is.
+void expect_shared_traces(kov::fx::Model& m, const kov::fx::Solid& s, int32_t edges, int32_t* tbase, int32_t* tdesc,
+                          int32_t* cbase, int32_t* cdesc) {
+  const int32_t n = static_cast<int32_t>(s.faces.size());
+  std::vector<int32_t> ids;
+  for (int32_t f : s.faces) ids.push_back(m.id(f));
+  const int32_t second_table = 1, id = m.id(s.volume);
+  int32_t st = 0;
+  ASSERT_EQ(ysyohl(&second_table, &st), 0);
+  const double sag = 0.05, step = 10.0;
+  int32_t d[5] = {0, 1, 0, 0, 3}, r[4] = {0, 0, 0, 0}, status = 0;
+  kov::test::tess_traces().clear();
+  ASSERT_EQ(ysymsh(&id, &n, ids.data(), &sag, &step, utili1, d, utili2, d, tbase, tdesc, cbase, cdesc, nullptr, r,
+                   &status),
+            0)
+      << status;
+  ASSERT_EQ(cdesc[3], n);
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t* rec = cbase + 2 * (cdesc[1] - 1 + k);
+    EXPECT_TRUE(rec[1] != 0 && rec[1] != -1) << k;
+  }
+  const int32_t* t = tbase + (tdesc[1] - 1);
+  ASSERT_EQ(t[0], edges);
+  ASSERT_EQ(tdesc[3], 5 * edges + 5);
+  std::set<int32_t> keys;
+  for (int32_t k = 1; k <= t[0]; ++k) {
+    const int32_t* rec = t + 5 * k;
+    EXPECT_TRUE(rec[0] >= 1 && rec[0] <= n && rec[1] >= 1 && rec[1] <= n) << k;
+    EXPECT_GT(rec[2], 0) << k;
+    EXPECT_GT(rec[3], 0) << k;
+    keys.insert(rec[4]);
+  }
+  EXPECT_EQ(keys.size(), static_cast<size_t>(edges));
+}
+
+TEST_F(Structures, CylinderFacesShareTheirEdgeTraces) {
+  const kov::fx::Solid c = kov::fx::meshing_cylinder(m, 1.0, 2.0, 21);
+  built();
+  expect_shared_traces(m, c, 6, tbase, tdesc, cbase, cdesc);
+}
+
+// The poles are edges of no length, without bars: only the two meridians
+// are traced.
+TEST_F(Structures, SphereFacesShareTheirEdgeTraces) {
+  const kov::fx::Solid c = kov::fx::meshing_sphere(m, 1.0, 21);
+  built();
+  expect_shared_traces(m, c, 2, tbase, tdesc, cbase, cdesc);
+}
+
 TEST_F(Structures, SampledSurfaceGetsOneStructureOfTrianglesOnItsGrid) {
   // A surface's structure is sampled by the mesh structure builder on a
   // grid of its patches; the mesher splits its cells into triangles and
