@@ -363,10 +363,11 @@ TEST_F(Normals, PlaneGivesEveryVertexItsNormalOnce) {
 TEST_F(Normals, PatchworkNormalsAreUnitAndRadial) {
   const int32_t cylinder = m.surface(kov::fx::cylinder_patchwork(2.0, 3.0, 16));
   built();
-  // Patch indices outside the surface are taken on its nearest patch.
-  const std::vector<Vertex> vertices = {{0.0, 0.0, 1, 1}, {0.5, 0.5, 1, 1}, {0.25, 1.0, 2, 1},
-                                        {0.5, 0.3, 3, 1}, {0.5, 0.3, 9, 1}, {0.5, 0.3, 0, 4}};
-  const double turns[] = {0.0, 0.5, 1.25, 2.5, 3.5, 0.5};  // quarter turns from the x axis
+  // Patch indices below 1 or beyond the surface's patches are taken on its
+  // first patch: the patch after the last of the closed turn is the first.
+  const std::vector<Vertex> vertices = {{0.0, 0.0, 1, 1}, {0.5, 0.5, 1, 1}, {0.25, 1.0, 2, 1}, {0.5, 0.3, 3, 1},
+                                        {0.5, 0.3, 9, 1}, {0.5, 0.3, 0, 4}, {0.25, 0.3, 5, 1}};
+  const double turns[] = {0.0, 0.5, 1.25, 2.5, 0.5, 0.5, 0.25};  // quarter turns from the x axis
   const int32_t s = structure(cylinder, vertices);
   int32_t found = 0, status = 0;
   ASSERT_EQ(ysymi7(&s, &found, &status), 0) << status;
