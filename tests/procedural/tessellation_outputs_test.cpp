@@ -603,6 +603,50 @@ TEST_F(Structures, SphereFacesShareTheirEdgeTraces) {
   expect_shared_traces(m, c, 2, tbase, tdesc, cbase, cdesc);
 }
 
+// A side face that runs up and down its seam: each use of the seam is a
+// trace of the face's contour, and the two traces list the same bars.
+TEST_F(Structures, BothUsesOfASeamAreTracesOfTheirFace) {
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  built();
+  const int32_t n = static_cast<int32_t>(c.faces.size());
+  std::vector<int32_t> ids;
+  for (int32_t f : c.faces) ids.push_back(m.id(f));
+  const int32_t second_table = 1, id = m.id(c.volume);
+  int32_t st = 0;
+  ASSERT_EQ(ysyohl(&second_table, &st), 0);
+  const double sag = 0.05, step = 10.0;
+  int32_t d[5] = {0, 1, 0, 0, 3}, r[4] = {0, 0, 0, 0}, status = 0;
+  ASSERT_EQ(ysymsh(&id, &n, ids.data(), &sag, &step, utili1, d, utili2, d, tbase, tdesc, cbase, cdesc, nullptr, r,
+                   &status),
+            0)
+      << status;
+  ASSERT_EQ(cdesc[3], n);
+  const int32_t s = cbase[2 * (cdesc[1] - 1 + 2) + 1];  // the side face's structure
+  ASSERT_TRUE(s != 0 && s != -1);
+  const auto h = table<int32_t>(s, 36);
+  ASSERT_NE(h[13], 0);
+  const auto disc = table<int32_t>(h[13], -1);
+  ASSERT_EQ(disc[1], 1);   // one contour
+  ASSERT_EQ(disc[13], 4);  // round the bottom, up the seam, round the top, down the seam
+  std::vector<std::multiset<int32_t>> traces;
+  std::set<int32_t> keys;
+  for (int t = 0, p = 1; t < 4; ++t) {
+    std::multiset<int32_t> bars(disc.begin() + p + 32, disc.begin() + p + 32 + disc[p + 31]);
+    traces.push_back(bars);
+    keys.insert(disc[p + 24]);
+    p += 2 * disc[p + 21];
+  }
+  EXPECT_EQ(keys.size(), 4u);
+  int seams = 0;
+  for (int a = 0; a < 4; ++a)
+    for (int b = a + 1; b < 4; ++b) seams += traces[a] == traces[b];
+  EXPECT_EQ(seams, 1);
+  EXPECT_EQ(disc[2], disc[3]);
+  size_t listed = 0;
+  for (const auto& t : traces) listed += t.size();
+  EXPECT_EQ(disc[2], static_cast<int32_t>(listed));
+}
+
 TEST_F(Structures, SampledSurfaceGetsOneStructureOfTrianglesOnItsGrid) {
   // A surface's structure is sampled by the mesh structure builder on a
   // grid of its patches; the mesher splits its cells into triangles and
