@@ -805,6 +805,47 @@ TEST_F(FaceMesh, SharedEdgeStepsRefuseShortOrForeignLists) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+TEST_F(FaceMesh, EdgeScanNamesBothSidesOfAnEdgeWhosePointsPartWays) {
+  // After phase 1 alone the circles of the cylinder are drawn by each of
+  // their faces in its own parameters: the two sides part ways, and the scan
+  // names each such edge with its mate, side 1 then, on a line of its own
+  // after 36 blanks, side 2.
+  const kov::fx::Solid c = kov::fx::meshing_cylinder(m, 1.0, 2.0, 21);
+  after_phase_one(c.volume, 0.3, [&](int32_t*) {
+    const auto edges = records(2);
+    std::istringstream scan(edge_scan());
+    std::string line, second;
+    ASSERT_TRUE(std::getline(scan, line));
+    EXPECT_EQ(line, " *** YSYFD6 ***  7");
+    const std::regex side1(R"( \*YSYFD6 [78] BAILLEMENT SUR LES ARETES NUAR1  =( {0,10}\d+) JELAR1 =( {0,10}\d+))"
+                           R"( IAJELE =( {0,10}\d+) JELFAC =( {0,10}\d+))");
+    const std::regex side2(std::string(36, ' ') + R"( NUAR2  =( {0,10}\d+) JELAR2 =( {0,10}\d+))"
+                                                  R"( IAJELE =( {0,10}\d+) JELFAC =( {0,10}\d+))");
+    int messages = 0;
+    while (std::getline(scan, line)) {
+      std::smatch a, b;
+      ASSERT_TRUE(std::regex_match(line, a, side1)) << line;
+      ASSERT_TRUE(std::getline(scan, second));
+      ASSERT_TRUE(std::regex_match(second, b, side2)) << second;
+      auto edge = [&](const std::string& number) -> const std::map<std::string, std::string>& {
+        for (const auto& r : edges)
+          if (r.at("IARE") == number) return r;
+        ADD_FAILURE() << "no edge " << number;
+        return edges.front();
+      };
+      const auto& e = edge(a[1].str().substr(a[1].str().find_first_not_of(' ')));
+      const auto& mate = edge(b[1].str().substr(b[1].str().find_first_not_of(' ')));
+      EXPECT_EQ(e.at("IAJUML"), mate.at("IARE"));
+      EXPECT_EQ(e.at("IAJELE"), std::to_string(std::stoi(a[2])));
+      EXPECT_EQ(e.at("IAFACE"), std::to_string(std::stoi(a[3])));
+      EXPECT_EQ(mate.at("IAJELE"), std::to_string(std::stoi(b[2])));
+      EXPECT_EQ(mate.at("IAFACE"), std::to_string(std::stoi(b[3])));
+      ++messages;
+    }
+    EXPECT_GT(messages, 0);
+  });
+}
+
 TEST_F(FaceMesh, CubeOfParameterEdgesThroughBothPhases) {
   // The unit cube whose twelve edges carry curves in the parameters of
   // their faces: phase 1 on the six faces, the optional group with the

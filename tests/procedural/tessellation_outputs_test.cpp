@@ -363,10 +363,11 @@ TEST_F(Normals, PlaneGivesEveryVertexItsNormalOnce) {
 TEST_F(Normals, PatchworkNormalsAreUnitAndRadial) {
   const int32_t cylinder = m.surface(kov::fx::cylinder_patchwork(2.0, 3.0, 16));
   built();
-  // Patch indices outside the surface are taken on its nearest patch.
-  const std::vector<Vertex> vertices = {{0.0, 0.0, 1, 1}, {0.5, 0.5, 1, 1}, {0.25, 1.0, 2, 1},
-                                        {0.5, 0.3, 3, 1}, {0.5, 0.3, 9, 1}, {0.5, 0.3, 0, 4}};
-  const double turns[] = {0.0, 0.5, 1.25, 2.5, 3.5, 0.5};  // quarter turns from the x axis
+  // Patch indices below 1 or beyond the surface's patches are taken on its
+  // first patch: the patch after the last of the closed turn is the first.
+  const std::vector<Vertex> vertices = {{0.0, 0.0, 1, 1}, {0.5, 0.5, 1, 1}, {0.25, 1.0, 2, 1}, {0.5, 0.3, 3, 1},
+                                        {0.5, 0.3, 9, 1}, {0.5, 0.3, 0, 4}, {0.25, 0.3, 5, 1}};
+  const double turns[] = {0.0, 0.5, 1.25, 2.5, 0.5, 0.5, 0.25};  // quarter turns from the x axis
   const int32_t s = structure(cylinder, vertices);
   int32_t found = 0, status = 0;
   ASSERT_EQ(ysymi7(&s, &found, &status), 0) << status;
@@ -548,6 +549,102 @@ TEST_F(Structures, CubeFacesGetOneStructureEachAndShareTheirEdgeTraces) {
     edges.insert(rec[4]);
   }
   EXPECT_EQ(edges, keys);
+}
+
+// The faces of curved solids on the hidden-line road: each face gets a
+// structure, and each of the `edges` edges with bars one record naming
+// both faces and the traces they made of it, the edge being known through
+// its faces' curves along it, whose synonym it is.
+void expect_shared_traces(kov::fx::Model& m, const kov::fx::Solid& s, int32_t edges, int32_t* tbase, int32_t* tdesc,
+                          int32_t* cbase, int32_t* cdesc) {
+  const int32_t n = static_cast<int32_t>(s.faces.size());
+  std::vector<int32_t> ids;
+  for (int32_t f : s.faces) ids.push_back(m.id(f));
+  const int32_t second_table = 1, id = m.id(s.volume);
+  int32_t st = 0;
+  ASSERT_EQ(ysyohl(&second_table, &st), 0);
+  const double sag = 0.05, step = 10.0;
+  int32_t d[5] = {0, 1, 0, 0, 3}, r[4] = {0, 0, 0, 0}, status = 0;
+  kov::test::tess_traces().clear();
+  ASSERT_EQ(ysymsh(&id, &n, ids.data(), &sag, &step, utili1, d, utili2, d, tbase, tdesc, cbase, cdesc, nullptr, r,
+                   &status),
+            0)
+      << status;
+  ASSERT_EQ(cdesc[3], n);
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t* rec = cbase + 2 * (cdesc[1] - 1 + k);
+    EXPECT_TRUE(rec[1] != 0 && rec[1] != -1) << k;
+  }
+  const int32_t* t = tbase + (tdesc[1] - 1);
+  ASSERT_EQ(t[0], edges);
+  ASSERT_EQ(tdesc[3], 5 * edges + 5);
+  std::set<int32_t> keys;
+  for (int32_t k = 1; k <= t[0]; ++k) {
+    const int32_t* rec = t + 5 * k;
+    EXPECT_TRUE(rec[0] >= 1 && rec[0] <= n && rec[1] >= 1 && rec[1] <= n) << k;
+    EXPECT_GT(rec[2], 0) << k;
+    EXPECT_GT(rec[3], 0) << k;
+    keys.insert(rec[4]);
+  }
+  EXPECT_EQ(keys.size(), static_cast<size_t>(edges));
+}
+
+TEST_F(Structures, CylinderFacesShareTheirEdgeTraces) {
+  const kov::fx::Solid c = kov::fx::meshing_cylinder(m, 1.0, 2.0, 21);
+  built();
+  expect_shared_traces(m, c, 6, tbase, tdesc, cbase, cdesc);
+}
+
+// The poles are edges of no length, without bars: only the two meridians
+// are traced.
+TEST_F(Structures, SphereFacesShareTheirEdgeTraces) {
+  const kov::fx::Solid c = kov::fx::meshing_sphere(m, 1.0, 21);
+  built();
+  expect_shared_traces(m, c, 2, tbase, tdesc, cbase, cdesc);
+}
+
+// A side face that runs up and down its seam: each use of the seam is a
+// trace of the face's contour, and the two traces list the same bars.
+TEST_F(Structures, BothUsesOfASeamAreTracesOfTheirFace) {
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  built();
+  const int32_t n = static_cast<int32_t>(c.faces.size());
+  std::vector<int32_t> ids;
+  for (int32_t f : c.faces) ids.push_back(m.id(f));
+  const int32_t second_table = 1, id = m.id(c.volume);
+  int32_t st = 0;
+  ASSERT_EQ(ysyohl(&second_table, &st), 0);
+  const double sag = 0.05, step = 10.0;
+  int32_t d[5] = {0, 1, 0, 0, 3}, r[4] = {0, 0, 0, 0}, status = 0;
+  ASSERT_EQ(ysymsh(&id, &n, ids.data(), &sag, &step, utili1, d, utili2, d, tbase, tdesc, cbase, cdesc, nullptr, r,
+                   &status),
+            0)
+      << status;
+  ASSERT_EQ(cdesc[3], n);
+  const int32_t s = cbase[2 * (cdesc[1] - 1 + 2) + 1];  // the side face's structure
+  ASSERT_TRUE(s != 0 && s != -1);
+  const auto h = table<int32_t>(s, 36);
+  ASSERT_NE(h[13], 0);
+  const auto disc = table<int32_t>(h[13], -1);
+  ASSERT_EQ(disc[1], 1);   // one contour
+  ASSERT_EQ(disc[13], 4);  // round the bottom, up the seam, round the top, down the seam
+  std::vector<std::multiset<int32_t>> traces;
+  std::set<int32_t> keys;
+  for (int t = 0, p = 1; t < 4; ++t) {
+    std::multiset<int32_t> bars(disc.begin() + p + 32, disc.begin() + p + 32 + disc[p + 31]);
+    traces.push_back(bars);
+    keys.insert(disc[p + 24]);
+    p += 2 * disc[p + 21];
+  }
+  EXPECT_EQ(keys.size(), 4u);
+  int seams = 0;
+  for (int a = 0; a < 4; ++a)
+    for (int b = a + 1; b < 4; ++b) seams += traces[a] == traces[b];
+  EXPECT_EQ(seams, 1);
+  EXPECT_EQ(disc[2], disc[3]);
+  size_t listed = 0;
+  for (const auto& t : traces) listed += t.size();
+  EXPECT_EQ(disc[2], static_cast<int32_t>(listed));
 }
 
 TEST_F(Structures, SampledSurfaceGetsOneStructureOfTrianglesOnItsGrid) {

@@ -53,8 +53,11 @@ int32_t ysyfd3() {
                 nloo = count(kLOO);
   bool error = false;
   auto bar_ok = [&](int32_t b) { return b >= 1 && b <= nb; };
-  // Contours.
-  for (int32_t c = ncon > 0 ? 1 : 0, gc = 0; c >= 1 && c <= ncon && gc < ncon; ++gc) {
+  // Contours. A break in a contour's chain ends the contour section, and
+  // a stopping error on an iso line ends its family's section: what follows
+  // would be read through a broken chain.
+  bool stopped = false;
+  for (int32_t c = ncon > 0 ? 1 : 0, gc = 0; !stopped && c >= 1 && c <= ncon && gc < ncon; ++gc) {
     int32_t e = get16(rec(kCON, c), con::FIRST);
     for (int ge = 0; e >= 1 && e <= nare && get16(rec(kARE, e), are::KIND) == 1 && ge < nare; ++ge)
       e = get16(rec(kARE, e), are::NEXT);
@@ -65,6 +68,7 @@ int32_t ysyfd3() {
         if (!bar_ok(b) || (guard > 0 && get32(rec(kBAR, b), fbar::SOM1) != previous_end)) {
           std::printf(" YSYFD3 BARRE CONTOUR NON JOINTIVE %d\n", b);
           error = true;
+          stopped = true;
           break;
         }
         const unsigned char* r = rec(kBAR, b);
@@ -89,7 +93,8 @@ int32_t ysyfd3() {
     const int32_t n = dir == 0 ? st.niu : st.niv, own = dir == 0 ? 2 : 3;
     const char d = dir == 0 ? 'U' : 'V';
     if (count(kFON) < st.niu + st.niv) break;
-    for (int32_t k = 1; k <= n; ++k) {
+    stopped = false;
+    for (int32_t k = 1; !stopped && k <= n; ++k) {
       int32_t previous_end = 0;
       for (int32_t b = get32(line(st, dir, k), fon::FBAR), guard = 0; b != 0 && guard <= nb; ++guard) {
         if (!bar_ok(b)) break;
@@ -102,6 +107,7 @@ int32_t ysyfd3() {
         const int32_t s1 = get32(r, fbar::SOM1), s2 = get32(r, fbar::SOM2);
         if (guard > 0 && s1 != previous_end) {
           std::printf(" YSYFD3 ERREUR DE CHAINAGE ISOPARE %c  %d SUR LA BARRE %d\n", d, k, b);
+          stopped = true;
           break;
         }
         if (s1 > 0 && s2 > 0 && s1 <= np && s2 <= np) {
@@ -113,11 +119,13 @@ int32_t ysyfd3() {
           if (std::fabs(v1 - v2) < 1.0e-15) {
             std::printf(" YSYFD3 BARRE ISOPARE %c DEGENEREE %d\n", d, b);
             error = true;
+            stopped = true;
             break;
           }
           if (v2 < v1) {
             std::printf(" YSYFD3 BARRE ISOPARE %c NON CROISSANTE %d\n", d, b);
             error = true;
+            stopped = true;
             break;
           }
         }

@@ -206,14 +206,14 @@ int32_t ysyfd6(const int32_t* label) {
   auto side = [&](const char* n, const char* j, int32_t e) {
     const int32_t f = get32(E(e), edge::IAFACE);
     const int32_t jf = f >= 1 && f <= nf ? get32(top_record(0, f), face::IFJELE) : 0;
-    std::printf(" %s=%11d %s=%11d IAJELE =%11d JELFAC =%11d", n, e, j, get32(E(e), edge::IAJELE), f, jf);
+    std::printf("%s%11d%s%11d IAJELE =%11d JELFAC =%11d", n, e, j, get32(E(e), edge::IAJELE), f, jf);
   };
   auto message = [&](int k, const char* text, int32_t e, int32_t m, int which) {
     open();
     std::printf(" *YSYFD6 %d %s", k, text);
-    if (which & 1) side("NUAR1 ", "JELAR1", e);
+    if (which & 1) side(" NUAR1  =", " JELAR1 =", e);
     if (which == 3) std::printf("\n%36s", "");
-    if (which & 2) side("NUAR2 ", "JELAR2", m);
+    if (which & 2) side(" NUAR2  =", " JELAR2 =", m);
     std::printf("\n");
   };
   auto face_message = [&](int k, const char* text, int32_t f) {

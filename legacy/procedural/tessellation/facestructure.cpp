@@ -344,13 +344,13 @@ int32_t ysymi4(const int32_t* face, const int32_t* nbars, const int32_t* bars, i
   *listcount = 0;
   const int32_t f = *face;
   int32_t step = 0, n = 0;
-  std::vector<bool> listed(static_cast<size_t>(std::max(*nbars, 0)) + 1, false);
+  // Every bar of the face on a topological edge, each under its own edge: the
+  // two uses of a seam both list the bars they share.
   each_facet(f, [&](int32_t q) {
     each_contour(q, [&](int32_t c) {
       for (const int32_t b : ring_of(c)) {
         const int32_t type = get32(C(b), bar::ICTYPE), number = get32(C(b), bar::ICTRAV);
-        if (type >= 0 || number < 1 || number > *nbars || listed[static_cast<size_t>(number)]) continue;
-        listed[static_cast<size_t>(number)] = true;
+        if (type >= 0 || number < 1 || number > *nbars) continue;
         const int32_t attribute = bars[3 * (number - 1) + 2];
         if (attribute != 0 && attribute != 6) continue;
         const int32_t e = -type;

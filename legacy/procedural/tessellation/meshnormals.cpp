@@ -121,8 +121,7 @@ int32_t ysynor(const int32_t* surface, const int32_t* count, const int32_t* para
     const double small = tol_real(2) * tol_real(2);
     for (int32_t k = 0; !step && k < n; ++k) {
       const unsigned char* p = params.data() + static_cast<size_t>(kParamBytes) * k;
-      // Patch indices outside the surface are brought onto its patches.
-      const int32_t iu = std::clamp(patch_u(p), 1, std::max(1, nu)), iv = std::clamp(patch_v(p), 1, std::max(1, nv));
+      const int32_t iu = patch_on_surface(patch_u(p), nu), iv = patch_on_surface(patch_v(p), nv);
       int32_t adr = 0;
       adrcar(rec, &iu, &iv, &adr);
       const double u = param_u(p), v = param_v(p);

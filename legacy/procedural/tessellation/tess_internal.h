@@ -47,6 +47,11 @@ void note_given_up(int32_t face);
 // Static base array of the interface's own tables and of the REDGES table.
 double* iface_base();
 
+// The patch a point's patch index names on a surface of `patches` patches
+// that way: an index below 1 or beyond the last patch is taken on patch 1
+// (on a closed surface the patch after the last is the first).
+inline int32_t patch_on_surface(int32_t index, int32_t patches) { return index < 1 || index > patches ? 1 : index; }
+
 // Mesher tolerances (reals 1, 2, 3 of the set, real 2 squared, 5, 8..12, 7, 6)
 // and the working values (working sag, edge sag, distance tolerance, working step).
 double* tolerances();

@@ -175,9 +175,8 @@ int32_t ysysst(const int32_t* face_no, int32_t* scratch, int32_t* prims, double*
           const unsigned char* p = rec(kSOM, point);
           wanted_of[point] = -1;
           if (get32(p, som::STRAV) != 0 && get32(p, som::SBAR) != 0) continue;
-          // Patch indices outside the surface are brought onto its last patch.
-          const int32_t iu = std::clamp<int32_t>(get16(p, som::SIU), 1, std::max(1, ncu));
-          const int32_t iv = std::clamp<int32_t>(get16(p, som::SIV), 1, std::max(1, ncv));
+          const int32_t iu = patch_on_surface(get16(p, som::SIU), ncu);
+          const int32_t iv = patch_on_surface(get16(p, som::SIV), ncv);
           int32_t adr = 0;
           adrcar(patches, &iu, &iv, &adr);
           wanted.push_back({adr, getd(p, som::SWU), getd(p, som::SWV)});
