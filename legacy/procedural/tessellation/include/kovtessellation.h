@@ -392,6 +392,15 @@ KOV_API int32_t ysyfr3(int32_t* status);
 KOV_API int32_t ysyfr6(const int32_t* cell, const int32_t* n, int32_t* list, int32_t* open_end, int32_t* open_start,
                        int32_t* status);
 KOV_API int32_t ysyfr5(int32_t* settled, int32_t* status);
+// The closed loop of a cell that encloses a hole loop (result, left as the
+// caller set it when none does). With built 0 the cell's polygons are made
+// first (count in `polygons`, built := 1); handles and indices (three each:
+// points, vertex numbers, polygon ends) name the work tables the buffers
+// moved to, 0 while they fit in static storage; the caller frees them.
+// Status 27 a loop bar off its cell or more vertices than points, 36 a
+// refused work table.
+KOV_API int32_t ysyfr4(const int32_t* hole, const int32_t* cell, int32_t* built, int32_t* result, int32_t* polygons,
+                       int32_t* handles, int32_t* indices, int32_t* status);
 // ------------------------------------------ steps between the two phases
 // Degenerate edges collapsed, their vertices merged (result 0: the status
 // tells); an edge taken out of its face's contour (status 5: the face was
