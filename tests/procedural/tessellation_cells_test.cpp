@@ -742,6 +742,25 @@ TEST_F(Cells, CellWithAHoleIsTriangulatedAroundIt) {
     if (text.find("ICOD") != std::string::npos) ADD_FAILURE() << code << " " << text;  // a mesher failure
 }
 
+// A contour bar through grid nodes (the diagonal of a square grid) is cut
+// once at each node: the crossing of the iso-U line and that of the iso-V
+// line there become one point, on both lines.
+TEST_F(Cells, DiagonalThroughGridNodesIsCutOnceAtEachNode) {
+  kov::test::tess_traces().clear();
+  assembled(
+      face({{{0, 0}, {4, 0}, {4, 4}}}),
+      [&](int32_t*) {
+        int32_t live = 0;
+        const auto facets = table(2);
+        for (size_t q = 0; q < facets.size(); ++q)
+          if (facets[q].at("IQTYPE") != 0 && facets[q].at("IQQSUI") == -static_cast<double>(q + 1)) ++live;
+        expect_triangulated(live, 0);
+      },
+      1.0);
+  for (const auto& [code, text] : kov::test::tess_traces())
+    if (text.find("ICOD") != std::string::npos) ADD_FAILURE() << code << " " << text;
+}
+
 // A hole inside a cell that the grid cuts is joined to the closed loop of
 // that cell that encloses it, also when the loop has more corners than
 // the search's static buffers hold (a zigzag side of 600 points).
