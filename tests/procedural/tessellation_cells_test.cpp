@@ -763,10 +763,12 @@ TEST_F(Cells, DiagonalThroughGridNodesIsCutOnceAtEachNode) {
 
 // A hole inside a cell that the grid cuts is joined to the closed loop of
 // that cell that encloses it, also when the loop has more corners than
-// the search's static buffers hold (a zigzag side of 600 points).
+// the search's static buffers hold and its cell more bars than the static
+// cell list (a zigzag side of 600 points).
 TEST_F(Cells, HoleInACutCellIsFoundInsideItsLoop) {
-  // The search is a routine of the library's own, found by its name.
-  EXPECT_NE(dlsym(RTLD_DEFAULT, "ysyfr4"), nullptr);
+  // The search and the repair of an open chain are routines of the
+  // library's own, found by their names.
+  for (const char* name : {"ysyfr4", "ysyfr7"}) EXPECT_NE(dlsym(RTLD_DEFAULT, name), nullptr) << name;
   auto ring = [&](int32_t side_points) {
     Loop outer;
     for (int32_t k = 0; k < side_points; ++k) outer.push_back({4.0 * k / side_points, k % 2 == 0 ? 0.0 : -0.05});

@@ -230,10 +230,43 @@ int32_t ysyfr6(const int32_t* cell, const int32_t* n_, int32_t* list, int32_t* o
   return 0;
 }
 
-static int32_t ysyfr7(const int32_t* cell, int32_t* n, std::vector<int32_t>* list, const int32_t* a, const int32_t* b,
+namespace {
+
+// The bar list of the cell being looped: room for 200 entries in static
+// storage; a cell with more moves it to a work table on the same base,
+// grown to its count + 100 each time it is full, and freed when the
+// looping ends. The list is base[position ...] (1-based position).
+constexpr int32_t kCellListEntries = 200;
+int32_t g_cell_list[kCellListEntries];
+int32_t g_cell_list_handle = 0, g_cell_list_capacity = kCellListEntries;
+
+int32_t* cell_list(int32_t position) { return kov::legacy_elem(g_cell_list, position); }
+
+// Room for `need` entries of the list at *position (the first `count` kept);
+// false when the work table is refused.
+bool cell_list_room(int32_t need, int32_t count, int32_t* position) {
+  if (need <= g_cell_list_capacity) return true;
+  const int32_t kind = 2, grown = count + 100 > need ? count + 100 : need + 100;
+  const bool first = g_cell_list_handle == 0;
+  int32_t index = 0, handle = g_cell_list_handle;
+  if (altes(g_cell_list, &kind, &grown, &index, &handle) != 0) return false;
+  if (first) std::memcpy(kov::legacy_elem(g_cell_list, index), g_cell_list, 4u * static_cast<size_t>(count));
+  g_cell_list_handle = handle, g_cell_list_capacity = grown, *position = index;
+  return true;
+}
+
+void free_cell_list(int32_t* position) {
+  if (g_cell_list_handle) detes(&g_cell_list_handle);
+  g_cell_list_handle = 0, g_cell_list_capacity = kCellListEntries, *position = 1;
+}
+
+}  // namespace
+
+int32_t ysyfr7(const int32_t* cell, int32_t* n, int32_t* base, int32_t* position, const int32_t* a, const int32_t* b,
                int32_t* status) {
   *status = 0;
   const int32_t c = *cell, nb = count(kBAR);
+  const int32_t* list = kov::legacy_elem(base, *position);
   auto fail = [&](int32_t step) {
     *status = 186;
     trace_icod(step, "YSYFR7  ", 186 + 1000 * step);
@@ -245,7 +278,7 @@ static int32_t ysyfr7(const int32_t* cell, int32_t* n, std::vector<int32_t>* lis
     if (t != 1 && t != 5) continue;
     const int32_t s1 = get32(B(x), fbar::SOM1), s2 = get32(B(x), fbar::SOM2);
     if (!((s1 == *a && s2 == *b) || (s1 == *b && s2 == *a))) continue;
-    if (std::find(list->begin(), list->begin() + *n, x) != list->begin() + *n) continue;
+    if (std::find(list, list + *n, x) != list + *n) continue;
     found = x;
   }
   if (!found) return fail(1);
@@ -287,8 +320,14 @@ static int32_t ysyfr7(const int32_t* cell, int32_t* n, std::vector<int32_t>* lis
     put32(r, fbar::MAI1, get32(r, fbar::MAI2)), put32(r, fbar::MAI2, m1);
     put32(r, fbar::BTR1, get32(r, fbar::BTR2)), put32(r, fbar::BTR2, t1);
   }
-  if (static_cast<int32_t>(list->size()) <= *n) list->resize(static_cast<size_t>(*n) + 100);
-  (*list)[static_cast<size_t>(*n)] = found;
+  // The list grows when full (the cell list of the looping is the only
+  // one that is ever handed here).
+  if (base == g_cell_list && !cell_list_room(*n + 1, *n, position)) {
+    *status = 36;
+    trace_icod(1, "YSYFR7  ", 36 + 1000);
+    return 0;
+  }
+  kov::legacy_elem(base, *position)[*n] = found;
   ++*n;
   return 0;
 }
@@ -329,7 +368,7 @@ int32_t ysyfr1(int32_t* status) {
     put32(r, fbar::BTRAV, 0), put32(r, fbar::BMA1, 0), put32(r, fbar::BMA2, 0);
   }
   const bool several_contours = count(kCON) >= 1 && get16(rec(kCON, 1), con::NEXT) != 0;
-  static std::vector<int32_t> list;
+  int32_t position = 1;
   for (int32_t c = 1; c <= NC; ++c) {
     unsigned char* cr = M(c);
     if (get32(cr, mai::BAR) == 0) continue;
@@ -340,22 +379,25 @@ int32_t ysyfr1(int32_t* status) {
       const int16_t t = get16(B(get32(cr, mai::BAR)), fbar::TYP);
       put16(cr, mai::TYP, static_cast<int16_t>(t == 2 || t == 3 ? 1 : 2));
     }
-    list.clear();
+    int32_t n = 0;
     for (int32_t b = get32(cr, mai::BAR); b != 0;) {
-      if (b < 0 || b > nb || (!left_of(b, c) && !right_of(b, c))) return fail(5, 186);
-      list.push_back(b);
-      if (static_cast<int32_t>(list.size()) > nb) return fail(6, 186);
+      if (b < 0 || b > nb || (!left_of(b, c) && !right_of(b, c))) return free_cell_list(&position), fail(5, 186);
+      if (n + 1 > nb) return free_cell_list(&position), fail(6, 186);
+      if (!cell_list_room(n + 1, n, &position)) return free_cell_list(&position), fail(1, 36);
+      cell_list(position)[n++] = b;
       b = list_next(b, c);
     }
+    int32_t* list = cell_list(position);
     if (c == NC)
-      list.erase(std::remove_if(list.begin(), list.end(), [&](int32_t b) { return get32(B(b), fbar::BTRAV) == -NC; }),
-                 list.end());
-    int32_t n = static_cast<int32_t>(list.size()), end = 0, start = 0;
+      n = static_cast<int32_t>(
+          std::remove_if(list, list + n, [&](int32_t b) { return get32(B(b), fbar::BTRAV) == -NC; }) - list);
+    int32_t end = 0, start = 0;
     if (n > 0) {
-      ysyfr6(&c, &n, list.data(), &end, &start, status);
+      ysyfr6(&c, &n, list, &end, &start, status);
       if (*status == 186 && end && start) {
-        ysyfr7(&c, &n, &list, &end, &start, status);
-        if (*status == 0) ysyfr6(&c, &n, list.data(), &end, &start, status);
+        ysyfr7(&c, &n, g_cell_list, &position, &end, &start, status);
+        list = cell_list(position);
+        if (*status == 0) ysyfr6(&c, &n, list, &end, &start, status);
       }
     }
     if (*status != 0 || n == 0) {
@@ -377,7 +419,7 @@ int32_t ysyfr1(int32_t* status) {
         return 0;
       };
       static EntryMap::Storage storage;
-      const EntryMap map(list.data(), n, c, storage);
+      const EntryMap map(list, n, c, storage);
       for (int32_t S = list[0]; S != 0; S = next_start()) {
         int32_t C = S;
         bool contour_only = true, closed = false;
@@ -421,10 +463,10 @@ int32_t ysyfr1(int32_t* status) {
         }
         int32_t* d = st.tables[kLOO];
         if (d[0] == 0) {
-          if (!resize(st, kLOO, count(kCON) + 1)) return fail(3, 36);
+          if (!resize(st, kLOO, count(kCON) + 1)) return free_cell_list(&position), fail(3, 36);
         } else if (d[3] >= d[2] && !resize(st, kLOO, d[3] + 10)) {
           d[2] = 0;
-          return fail(3, 36);
+          return free_cell_list(&position), fail(3, 36);
         }
         const int32_t r = ++d[3];
         unsigned char* lr = L(r);
@@ -470,7 +512,8 @@ int32_t ysyfr1(int32_t* status) {
     const int16_t t = get16(cr, mai::TYP);
     if ((t == 3 && get32(cr, mai::LOO) == 0) || t == -10) {
       put16(cr, mai::TYP, 0), put32(cr, mai::BAR, 0);
-      for (int32_t b : list) {
+      for (int32_t k = 0; k < n; ++k) {
+        const int32_t b = list[k];
         unsigned char* r = B(b);
         if (std::abs(get32(r, fbar::BTRAV)) == NC) {
           put32(r, fbar::BTRAV, -NC);
@@ -482,7 +525,7 @@ int32_t ysyfr1(int32_t* status) {
         else if (right_of(b, c))
           side = 2;
         else
-          return fail(5, 186);
+          return free_cell_list(&position), fail(5, 186);
         const int mai_at = side == 1 ? fbar::MAI1 : fbar::MAI2;
         const int32_t sign = get32(r, mai_at) < 0 ? -1 : 1;
         put32(r, mai_at, sign * NC);
@@ -493,6 +536,7 @@ int32_t ysyfr1(int32_t* status) {
       }
     }
   }
+  free_cell_list(&position);
   return 0;
 }
 
