@@ -18,6 +18,7 @@
 #include "kovgeometry.h"
 #include "kovtopology.h"
 #include "toporecords.h"
+#include "toposcript.h"
 
 using kov::fx::Model;
 using kov::fx::Solid;
@@ -382,6 +383,36 @@ TEST(TopologyJournal, MisuseRefused) {
   EXPECT_EQ(istdel(), 1) << "closed once";
 }
 
+// A part loaded with a face list keeps the list when it is made current
+// again, and a test can have istqex answer that a topology is saved aside.
+TEST(TopologySession, ListedFacesStayWhenMadeCurrentAgain) {
+  Model m;
+  const Solid s = m.cube();
+  Open j;
+  const int32_t id = m.id(s.volume), two = 2, zero = 0;
+  const int32_t list[2] = {m.id(s.faces[1]), m.id(s.faces[3])};
+  int32_t handle = 0, status = 0, counts[5] = {};
+  ASSERT_EQ(istchv(&id, &two, list, &handle, &zero, nullptr, &status), 0);
+  ASSERT_EQ(isrdim(&handle, counts), 0);
+  EXPECT_EQ(counts[1], 2);
+  ASSERT_EQ(istch2(&handle), 0);
+  ASSERT_EQ(isrdim(&handle, counts), 0);
+  EXPECT_EQ(counts[1], 2);
+  int32_t other = 0, all[5] = {};
+  ASSERT_EQ(istchv(&id, &zero, nullptr, &other, &zero, nullptr, &status), 0);
+  ASSERT_EQ(istch2(&handle), 0);
+  ASSERT_EQ(isrdim(&handle, counts), 0);
+  EXPECT_EQ(counts[1], 2);
+  ASSERT_EQ(istch2(&other), 0);
+  ASSERT_EQ(isrdim(&other, all), 0);
+  EXPECT_EQ(all[1], 6);
+  topo::saved_topology().answer = 1;
+  int32_t answer = 0;
+  ASSERT_EQ(istqex(&answer, &status), 0);
+  topo::saved_topology().answer = 0;
+  EXPECT_EQ(answer, 1);
+}
+
 TEST(TopologySession, WalksTheMeshersView) {
   Model m;
   const Solid s = m.cube();
@@ -396,7 +427,9 @@ TEST(TopologySession, WalksTheMeshersView) {
   EXPECT_EQ(group, 5);
   int32_t counts[5];
   ASSERT_EQ(isrdim(&handle, counts), 0);
-  EXPECT_EQ(std::vector<int32_t>(counts, counts + 5), (std::vector<int32_t>{1, 6, 6, 24, 8}));
+  // Vertices are counted as the records the walks number: two a use, six
+  // on the ring of each corner.
+  EXPECT_EQ(std::vector<int32_t>(counts, counts + 5), (std::vector<int32_t>{1, 6, 6, 24, 48}));
   int32_t face = 0, previous = 0, faces = 0;
   while (isblvf(&handle, &previous, &face) == 0) {
     ++faces;
@@ -421,8 +454,18 @@ TEST(TopologySession, WalksTheMeshersView) {
       EXPECT_NE(b[10], a[10]);
       EXPECT_EQ(b[12], -a[12]);
       int32_t ring = 0, p = 0, next = 0;
-      while (isblpt(&a[16], &p, &next) == 0) ++ring, p = next;
+      bool twin_start = b[16] == a[16], twin_end = b[17] == a[16];
+      while (isblpt(&a[16], &p, &next) == 0) {
+        ++ring, p = next;
+        twin_start = twin_start || next == b[16];
+        twin_end = twin_end || next == b[17];
+      }
       EXPECT_EQ(ring, 5);
+      for (int32_t k : {16, 17}) EXPECT_TRUE(a[k] >= 1 && a[k] <= counts[4]) << k;
+      // Both uses answer the ends of their edge along its curve, whichever
+      // way their loops run: their starts are one point.
+      EXPECT_TRUE(twin_start) << edge;
+      EXPECT_FALSE(twin_end) << edge;
       prev = edge;
     }
     EXPECT_EQ(edges, 4);

@@ -1,6 +1,7 @@
 // Triangulation of the facets of assembled faces: a square, a concave L and
 // a concave U, each one cell of its face, then the triangle normal's
 // refusals.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -739,6 +740,61 @@ TEST_F(Cells, CellWithAHoleIsTriangulatedAroundIt) {
             [&](int32_t*) { expect_triangulated(8, 1); });
   for (const auto& [code, text] : kov::test::tess_traces())
     if (text.find("ICOD") != std::string::npos) ADD_FAILURE() << code << " " << text;  // a mesher failure
+}
+
+// A contour bar through grid nodes (the diagonal of a square grid) is cut
+// once at each node: the crossing of the iso-U line and that of the iso-V
+// line there become one point, on both lines.
+TEST_F(Cells, DiagonalThroughGridNodesIsCutOnceAtEachNode) {
+  kov::test::tess_traces().clear();
+  assembled(
+      face({{{0, 0}, {4, 0}, {4, 4}}}),
+      [&](int32_t*) {
+        int32_t live = 0;
+        const auto facets = table(2);
+        for (size_t q = 0; q < facets.size(); ++q)
+          if (facets[q].at("IQTYPE") != 0 && facets[q].at("IQQSUI") == -static_cast<double>(q + 1)) ++live;
+        expect_triangulated(live, 0);
+      },
+      1.0);
+  for (const auto& [code, text] : kov::test::tess_traces())
+    if (text.find("ICOD") != std::string::npos) ADD_FAILURE() << code << " " << text;
+}
+
+// A hole inside a cell that the grid cuts is joined to the closed loop of
+// that cell that encloses it, also when the loop has more corners than
+// the search's static buffers hold and its cell more bars than the static
+// cell list (a zigzag side of 600 points).
+TEST_F(Cells, HoleInACutCellIsFoundInsideItsLoop) {
+  // The search and the repair of an open chain are routines of the
+  // library's own, found by their names.
+  for (const char* name : {"ysyfr4", "ysyfr7"}) EXPECT_NE(dlsym(RTLD_DEFAULT, name), nullptr) << name;
+  auto ring = [&](int32_t side_points) {
+    Loop outer;
+    for (int32_t k = 0; k < side_points; ++k) outer.push_back({4.0 * k / side_points, k % 2 == 0 ? 0.0 : -0.05});
+    for (const auto& p : Loop{{4, 0}, {4, 4}, {0, 4}}) outer.push_back(p);
+    return outer;
+  };
+  for (int32_t side_points : {1, 600}) {
+    SCOPED_TRACE(side_points);
+    kov::test::tess_traces().clear();
+    assembled(
+        face({ring(side_points), {{0.5, 0.5}, {0.5, 1.5}, {1.5, 1.5}, {1.5, 0.5}}}),
+        [&](int32_t*) {
+          int32_t live = 0;
+          const auto facets = table(2);
+          for (size_t q = 0; q < facets.size(); ++q)
+            if (facets[q].at("IQTYPE") != 0 && facets[q].at("IQQSUI") == -static_cast<double>(q + 1)) ++live;
+          expect_triangulated(live, 1);
+        },
+        3.0);
+    // Cells whose bars the zigzag leaves open are dissolved into the
+    // remainder cell (their chaining traces); nothing else may fail.
+    for (const auto& [code, text] : kov::test::tess_traces())
+      if (text.find("ICOD") != std::string::npos && text.find("YSYFR6") == std::string::npos &&
+          text.find("YSYFR7") == std::string::npos)
+        ADD_FAILURE() << code << " " << text;
+  }
 }
 
 }  // namespace

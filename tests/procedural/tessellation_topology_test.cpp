@@ -2,6 +2,7 @@
 // driver on exact solids as far as the face mesher is built.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "poolcount.h"
 #include "tess_traces.h"
 #include "toporecords.h"
+#include "toposcript.h"
 
 namespace {
 
@@ -99,6 +101,59 @@ TEST_F(Topology, ListedFacesComeFirstInListOrder) {
   const int32_t stranger[2] = {m.id(cube.faces[0]), m.id(m.point({5, 5, 5}))};
   ysyt01(&id, &two, stranger, &status);
   EXPECT_NE(status, 0);
+}
+
+// A topology the library holds aside is saved before the build and given
+// back after it, and the build goes on; the saved table is freed.
+TEST_F(Topology, TopologySavedAsideIsSavedAndGivenBack) {
+  const kov::fx::Solid cube = m.cube();
+  const int before = kov::test::pool_blocks(1);
+  const int32_t id = m.id(cube.volume), zero = 0;
+  int32_t status = 0;
+  kov::topo::saved_topology() = {1, 0};
+  const int32_t result = ysyt01(&id, &zero, nullptr, &status);
+  const int32_t summaries = kov::topo::saved_topology().summaries;
+  kov::topo::saved_topology() = {};
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(summaries, 2);
+  EXPECT_EQ(value(print(6, &status), "IFSUIV"), "0");
+  ysyt03();
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+}
+
+// The edge records keep the ends of their edge along its curve: the two
+// uses of an edge, in two faces whose loops run it opposite ways, start at
+// one vertex and end at one vertex.
+TEST_F(Topology, TwinEdgesShareTheirStartAndEndVertices) {
+  const kov::fx::Solid cube = m.cube();
+  const int32_t id = m.id(cube.volume), zero = 0;
+  int32_t status = 0;
+  ASSERT_EQ(ysyt01(&id, &zero, nullptr, &status), 0) << status;
+  auto edge = [&](int32_t e) {
+    const int32_t two = 2;
+    int32_t st = 0;
+    testing::internal::CaptureStdout();
+    ysyfda(&zero, &two, &e, &st);
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::map<std::string, int32_t> words;
+    std::regex item(R"((I[A-Z0-9]+) *= *(-?\d+))");
+    for (std::sregex_iterator it(out.begin(), out.end(), item), end; it != end; ++it)
+      words[(*it)[1]] = std::stoi((*it)[2]);
+    return words;
+  };
+  int twins = 0;
+  for (int32_t e = 1; e <= 24; ++e) {
+    auto a = edge(e);
+    ASSERT_GT(a["IAJUML"], 0) << e;
+    auto b = edge(a["IAJUML"]);
+    EXPECT_NE(a["IAFACE"], b["IAFACE"]);
+    EXPECT_NE(a["IAVDEB"], a["IAVFIN"]) << e;
+    EXPECT_EQ(a["IAVDEB"], b["IAVDEB"]) << e;
+    EXPECT_EQ(a["IAVFIN"], b["IAVFIN"]) << e;
+    ++twins;
+  }
+  EXPECT_EQ(twins, 24);
 }
 
 TEST_F(Topology, NothingToMeshGives3992) {

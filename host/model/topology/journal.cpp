@@ -35,6 +35,9 @@ struct Journal {
   // By journal number: loaded for the mesher's session, its uses named by
   // the curves their faces record for them.
   std::vector<bool> meshed;
+  // By journal number: the faces a load was limited to (empty: all), kept
+  // when the element is made current again.
+  std::vector<std::vector<int32_t>> only;
   int32_t current = 0;
   int32_t follow = 0;
   ErrorRecord error;
@@ -388,6 +391,7 @@ int32_t load_new(int32_t id, const std::vector<int32_t>& only, int32_t* number, 
   }
   journal().loaded.push_back(id);
   journal().meshed.push_back(meshed);
+  journal().only.push_back(only);
   journal().current = static_cast<int32_t>(journal().loaded.size());
   *number = journal().current;
   return 0;
@@ -401,7 +405,8 @@ int32_t make_current(int32_t number, int32_t* status, const char* tag) {
   // until the operation makes its elements: loading it again would lose it.
   if (journal().edited && number == journal().current) return 0;
   const int32_t n = number_of_id(journal().loaded[number - 1]);
-  if (n == 0 || !load_topology(n, {}, journal().meshed[static_cast<std::size_t>(number - 1)]))
+  const std::size_t k = static_cast<std::size_t>(number - 1);
+  if (n == 0 || !load_topology(n, journal().only[k], journal().meshed[k]))
     return refuse(status, kRefused, 2, tag);
   journal().current = number;
   return 0;
@@ -457,7 +462,8 @@ void reload_current() {
     return;
   }
   const int32_t n = number_of_id(j.loaded[j.current - 1]);
-  if (n == 0 || !load_topology(n, {}, j.meshed[static_cast<std::size_t>(j.current - 1)])) free_tables();
+  const std::size_t k = static_cast<std::size_t>(j.current - 1);
+  if (n == 0 || !load_topology(n, j.only[k], j.meshed[k])) free_tables();
 }
 
 }  // namespace kov::topo
@@ -602,9 +608,14 @@ int32_t purgetj(int32_t* status) {
 
 // ------------------------------------------------------ topology session
 
+kov::topo::SavedTopology& kov::topo::saved_topology() {
+  static SavedTopology saved;
+  return saved;
+}
+
 int32_t istqex(int32_t* answer, int32_t* status) {
   *status = 0;
-  *answer = 0;
+  *answer = kov::topo::saved_topology().answer;
   return 0;
 }
 
@@ -632,19 +643,13 @@ int32_t istqna(int32_t* a1, int32_t* a2, int32_t* a3) {
 }
 
 int32_t isrdim(const int32_t*, int32_t* counts) {
-  // Vertices are counted as points: the rings.
-  int32_t points = 0;
-  std::vector<bool> seen(static_cast<std::size_t>(desc(blk::kVertex, 3)) + 1, false);
-  for (int32_t v = 1; v <= desc(blk::kVertex, 3); ++v) {
-    if (seen[v]) continue;
-    ++points;
-    for (int32_t w = v; w > 0 && !seen[w]; w = kov::load<int32_t>(rec(blk::kVertex, w), vertex_at::kRing)) seen[w] = true;
-  }
+  // Vertices are counted as the records istlar and isblpt number (an edge
+  // use has a record at each end; the records of one point form a ring).
   counts[0] = desc(blk::kVolume, 3);
   counts[1] = desc(blk::kFace, 3);
   counts[2] = desc(blk::kLoop, 3);
   counts[3] = desc(blk::kEdge, 3);
-  counts[4] = points;
+  counts[4] = desc(blk::kVertex, 3);
   return 0;
 }
 
@@ -721,7 +726,11 @@ int32_t istlar(const int32_t* edge, int32_t* identifier, int32_t* a3, int32_t* a
   *a11 = kov::load<int16_t>(r, edge_at::kConvexity);
   *a12 = kov::load<int16_t>(r, edge_at::kSense);
   *a13 = *a14 = *a15 = 0;
-  *a16 = w(edge_at::kStart), *a17 = w(edge_at::kEnd);
+  // The vertices at the start and at the end of the edge along its curve:
+  // a use against the curve (sense -1) meets them the other way round
+  // along its loop.
+  const bool against = kov::load<int16_t>(r, edge_at::kSense) < 0;
+  *a16 = w(against ? edge_at::kEnd : edge_at::kStart), *a17 = w(against ? edge_at::kStart : edge_at::kEnd);
   *a18 = *a19 = *a20 = *a21 = *a22 = *a23 = 0;
   return 0;
 }

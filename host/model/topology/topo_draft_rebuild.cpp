@@ -15,6 +15,7 @@
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
+#include "toposcript.h"
 #include "kovmaths_tables.h"
 #include "kovtopology.h"
 #include "kovtopology_draft.h"
@@ -181,6 +182,7 @@ std::vector<int32_t>& kov::topo::draft_made() {
 
 int32_t isftop(const int32_t*, int32_t* descriptor, int32_t* status) {
   *status = 0;
+  ++kov::topo::saved_topology().summaries;
   const int32_t want = sm::kElements, zero = 0;
   if (sorall(data, descriptor, &want, &zero, status) != 0) return kov::fail(status, kNoRoom, 1, "ISFTOP  ");
   descriptor[3] = want;

@@ -230,10 +230,43 @@ int32_t ysyfr6(const int32_t* cell, const int32_t* n_, int32_t* list, int32_t* o
   return 0;
 }
 
-static int32_t ysyfr7(const int32_t* cell, int32_t* n, std::vector<int32_t>* list, const int32_t* a, const int32_t* b,
+namespace {
+
+// The bar list of the cell being looped: room for 200 entries in static
+// storage; a cell with more moves it to a work table on the same base,
+// grown to its count + 100 each time it is full, and freed when the
+// looping ends. The list is base[position ...] (1-based position).
+constexpr int32_t kCellListEntries = 200;
+int32_t g_cell_list[kCellListEntries];
+int32_t g_cell_list_handle = 0, g_cell_list_capacity = kCellListEntries;
+
+int32_t* cell_list(int32_t position) { return kov::legacy_elem(g_cell_list, position); }
+
+// Room for `need` entries of the list at *position (the first `count` kept);
+// false when the work table is refused.
+bool cell_list_room(int32_t need, int32_t count, int32_t* position) {
+  if (need <= g_cell_list_capacity) return true;
+  const int32_t kind = 2, grown = count + 100 > need ? count + 100 : need + 100;
+  const bool first = g_cell_list_handle == 0;
+  int32_t index = 0, handle = g_cell_list_handle;
+  if (altes(g_cell_list, &kind, &grown, &index, &handle) != 0) return false;
+  if (first) std::memcpy(kov::legacy_elem(g_cell_list, index), g_cell_list, 4u * static_cast<size_t>(count));
+  g_cell_list_handle = handle, g_cell_list_capacity = grown, *position = index;
+  return true;
+}
+
+void free_cell_list(int32_t* position) {
+  if (g_cell_list_handle) detes(&g_cell_list_handle);
+  g_cell_list_handle = 0, g_cell_list_capacity = kCellListEntries, *position = 1;
+}
+
+}  // namespace
+
+int32_t ysyfr7(const int32_t* cell, int32_t* n, int32_t* base, int32_t* position, const int32_t* a, const int32_t* b,
                int32_t* status) {
   *status = 0;
   const int32_t c = *cell, nb = count(kBAR);
+  const int32_t* list = kov::legacy_elem(base, *position);
   auto fail = [&](int32_t step) {
     *status = 186;
     trace_icod(step, "YSYFR7  ", 186 + 1000 * step);
@@ -245,7 +278,7 @@ static int32_t ysyfr7(const int32_t* cell, int32_t* n, std::vector<int32_t>* lis
     if (t != 1 && t != 5) continue;
     const int32_t s1 = get32(B(x), fbar::SOM1), s2 = get32(B(x), fbar::SOM2);
     if (!((s1 == *a && s2 == *b) || (s1 == *b && s2 == *a))) continue;
-    if (std::find(list->begin(), list->begin() + *n, x) != list->begin() + *n) continue;
+    if (std::find(list, list + *n, x) != list + *n) continue;
     found = x;
   }
   if (!found) return fail(1);
@@ -287,8 +320,14 @@ static int32_t ysyfr7(const int32_t* cell, int32_t* n, std::vector<int32_t>* lis
     put32(r, fbar::MAI1, get32(r, fbar::MAI2)), put32(r, fbar::MAI2, m1);
     put32(r, fbar::BTR1, get32(r, fbar::BTR2)), put32(r, fbar::BTR2, t1);
   }
-  if (static_cast<int32_t>(list->size()) <= *n) list->resize(static_cast<size_t>(*n) + 100);
-  (*list)[static_cast<size_t>(*n)] = found;
+  // The list grows when full (the cell list of the looping is the only
+  // one that is ever handed here).
+  if (base == g_cell_list && !cell_list_room(*n + 1, *n, position)) {
+    *status = 36;
+    trace_icod(1, "YSYFR7  ", 36 + 1000);
+    return 0;
+  }
+  kov::legacy_elem(base, *position)[*n] = found;
   ++*n;
   return 0;
 }
@@ -329,7 +368,7 @@ int32_t ysyfr1(int32_t* status) {
     put32(r, fbar::BTRAV, 0), put32(r, fbar::BMA1, 0), put32(r, fbar::BMA2, 0);
   }
   const bool several_contours = count(kCON) >= 1 && get16(rec(kCON, 1), con::NEXT) != 0;
-  static std::vector<int32_t> list;
+  int32_t position = 1;
   for (int32_t c = 1; c <= NC; ++c) {
     unsigned char* cr = M(c);
     if (get32(cr, mai::BAR) == 0) continue;
@@ -340,22 +379,25 @@ int32_t ysyfr1(int32_t* status) {
       const int16_t t = get16(B(get32(cr, mai::BAR)), fbar::TYP);
       put16(cr, mai::TYP, static_cast<int16_t>(t == 2 || t == 3 ? 1 : 2));
     }
-    list.clear();
+    int32_t n = 0;
     for (int32_t b = get32(cr, mai::BAR); b != 0;) {
-      if (b < 0 || b > nb || (!left_of(b, c) && !right_of(b, c))) return fail(5, 186);
-      list.push_back(b);
-      if (static_cast<int32_t>(list.size()) > nb) return fail(6, 186);
+      if (b < 0 || b > nb || (!left_of(b, c) && !right_of(b, c))) return free_cell_list(&position), fail(5, 186);
+      if (n + 1 > nb) return free_cell_list(&position), fail(6, 186);
+      if (!cell_list_room(n + 1, n, &position)) return free_cell_list(&position), fail(1, 36);
+      cell_list(position)[n++] = b;
       b = list_next(b, c);
     }
+    int32_t* list = cell_list(position);
     if (c == NC)
-      list.erase(std::remove_if(list.begin(), list.end(), [&](int32_t b) { return get32(B(b), fbar::BTRAV) == -NC; }),
-                 list.end());
-    int32_t n = static_cast<int32_t>(list.size()), end = 0, start = 0;
+      n = static_cast<int32_t>(
+          std::remove_if(list, list + n, [&](int32_t b) { return get32(B(b), fbar::BTRAV) == -NC; }) - list);
+    int32_t end = 0, start = 0;
     if (n > 0) {
-      ysyfr6(&c, &n, list.data(), &end, &start, status);
+      ysyfr6(&c, &n, list, &end, &start, status);
       if (*status == 186 && end && start) {
-        ysyfr7(&c, &n, &list, &end, &start, status);
-        if (*status == 0) ysyfr6(&c, &n, list.data(), &end, &start, status);
+        ysyfr7(&c, &n, g_cell_list, &position, &end, &start, status);
+        list = cell_list(position);
+        if (*status == 0) ysyfr6(&c, &n, list, &end, &start, status);
       }
     }
     if (*status != 0 || n == 0) {
@@ -377,7 +419,7 @@ int32_t ysyfr1(int32_t* status) {
         return 0;
       };
       static EntryMap::Storage storage;
-      const EntryMap map(list.data(), n, c, storage);
+      const EntryMap map(list, n, c, storage);
       for (int32_t S = list[0]; S != 0; S = next_start()) {
         int32_t C = S;
         bool contour_only = true, closed = false;
@@ -421,10 +463,10 @@ int32_t ysyfr1(int32_t* status) {
         }
         int32_t* d = st.tables[kLOO];
         if (d[0] == 0) {
-          if (!resize(st, kLOO, count(kCON) + 1)) return fail(3, 36);
+          if (!resize(st, kLOO, count(kCON) + 1)) return free_cell_list(&position), fail(3, 36);
         } else if (d[3] >= d[2] && !resize(st, kLOO, d[3] + 10)) {
           d[2] = 0;
-          return fail(3, 36);
+          return free_cell_list(&position), fail(3, 36);
         }
         const int32_t r = ++d[3];
         unsigned char* lr = L(r);
@@ -470,7 +512,8 @@ int32_t ysyfr1(int32_t* status) {
     const int16_t t = get16(cr, mai::TYP);
     if ((t == 3 && get32(cr, mai::LOO) == 0) || t == -10) {
       put16(cr, mai::TYP, 0), put32(cr, mai::BAR, 0);
-      for (int32_t b : list) {
+      for (int32_t k = 0; k < n; ++k) {
+        const int32_t b = list[k];
         unsigned char* r = B(b);
         if (std::abs(get32(r, fbar::BTRAV)) == NC) {
           put32(r, fbar::BTRAV, -NC);
@@ -482,7 +525,7 @@ int32_t ysyfr1(int32_t* status) {
         else if (right_of(b, c))
           side = 2;
         else
-          return fail(5, 186);
+          return free_cell_list(&position), fail(5, 186);
         const int mai_at = side == 1 ? fbar::MAI1 : fbar::MAI2;
         const int32_t sign = get32(r, mai_at) < 0 ? -1 : 1;
         put32(r, mai_at, sign * NC);
@@ -493,6 +536,7 @@ int32_t ysyfr1(int32_t* status) {
       }
     }
   }
+  free_cell_list(&position);
   return 0;
 }
 
@@ -549,60 +593,129 @@ int32_t ysyfr5(int32_t* settled, int32_t* status) {
   return fail(4, 23);
 }
 
-static int32_t ysyfr4(const int32_t* hole, const int32_t* cell, int32_t* built, int32_t* result,
-               std::vector<std::vector<int32_t>>* polygons, int32_t* status) {
+namespace {
+
+// The polygon buffers of the hole search: room in static storage for 200
+// points (three reals), 200 vertex numbers and 100 polygon ends. A cell with
+// more moves a buffer to a work table (k = 0 points, 1 vertex numbers,
+// 2 polygon ends), grown to its count + 100; the caller keeps the tables'
+// handles and indices and frees them after the cell.
+constexpr int32_t kPolygonPoints = 200, kPolygonEnds = 100;
+double g_polygon_points[3 * kPolygonPoints];
+int16_t g_polygon_numbers[kPolygonPoints];
+int32_t g_polygon_ends[kPolygonEnds];
+alignas(64) double g_polygon_real_base[1];
+alignas(64) int16_t g_polygon_short_base[4];
+alignas(64) int32_t g_polygon_word_base[2];
+// Capacity of each work table while it has a handle.
+int32_t g_polygon_capacity[3];
+
+double* polygon_points(const int32_t* handles, const int32_t* indices) {
+  return handles[0] ? kov::legacy_elem(g_polygon_real_base, indices[0]) : g_polygon_points;
+}
+int16_t* polygon_numbers(const int32_t* handles, const int32_t* indices) {
+  return handles[1] ? kov::legacy_elem(g_polygon_short_base, indices[1]) : g_polygon_numbers;
+}
+int32_t* polygon_ends(const int32_t* handles, const int32_t* indices) {
+  return handles[2] ? kov::legacy_elem(g_polygon_word_base, indices[2]) : g_polygon_ends;
+}
+
+// Room for `need` entries in buffer k; false when a work table is refused.
+bool polygon_room(int k, int32_t need, int32_t* handles, int32_t* indices) {
+  const int32_t fixed = k == 2 ? kPolygonEnds : kPolygonPoints;
+  const int32_t capacity = handles[k] ? g_polygon_capacity[k] : fixed;
+  if (need <= capacity) return true;
+  // A point is three 8-byte elements.
+  const int32_t grown = need - 1 + 100, type = k == 0 ? 3 : k == 1 ? 1 : 2, elements = k == 0 ? 3 * grown : grown;
+  void* base = k == 0 ? static_cast<void*>(g_polygon_real_base)
+                      : k == 1 ? static_cast<void*>(g_polygon_short_base) : static_cast<void*>(g_polygon_word_base);
+  const bool first = handles[k] == 0;
+  int32_t index = 0, handle = handles[k];
+  if (altes(base, &type, &elements, &index, &handle) != 0) return false;
+  handles[k] = handle, indices[k] = index, g_polygon_capacity[k] = grown;
+  if (first) {
+    // The entries in static storage move to the new table.
+    if (k == 0) std::memcpy(polygon_points(handles, indices), g_polygon_points, sizeof g_polygon_points);
+    if (k == 1) std::memcpy(polygon_numbers(handles, indices), g_polygon_numbers, sizeof g_polygon_numbers);
+    if (k == 2) std::memcpy(polygon_ends(handles, indices), g_polygon_ends, sizeof g_polygon_ends);
+  }
+  return true;
+}
+
+void grid_point(int32_t p, double* x) {
+  x[0] = get16(rec(kSOM, p), som::SIU) + getd(rec(kSOM, p), som::SWU);
+  x[1] = get16(rec(kSOM, p), som::SIV) + getd(rec(kSOM, p), som::SWV);
+  x[2] = 0.0;
+}
+
+}  // namespace
+
+// Frees the polygon work tables of the hole search and clears their words.
+static void free_polygon_tables(int32_t* handles, int32_t* indices) {
+  for (int k = 0; k < 3; ++k) {
+    if (handles[k]) detes(&handles[k]);
+    handles[k] = 0, indices[k] = 0, g_polygon_capacity[k] = 0;
+  }
+}
+
+int32_t ysyfr4(const int32_t* hole, const int32_t* cell, int32_t* built, int32_t* result, int32_t* polygons,
+               int32_t* handles, int32_t* indices, int32_t* status) {
   *status = 0;
-  const int32_t c = *cell, np = count(kSOM), nb = count(kBAR);
-  auto grid_point = [&](int32_t p, double* x) {
-    x[0] = get16(rec(kSOM, p), som::SIU) + getd(rec(kSOM, p), som::SWU);
-    x[1] = get16(rec(kSOM, p), som::SIV) + getd(rec(kSOM, p), som::SWV);
-    x[2] = 0.0;
-  };
+  const int32_t c = *cell, np = count(kSOM), nb = count(kBAR), nl = count(kLOO);
   if (*built == 0) {
-    polygons->clear();
+    // One polygon per closed loop of the cell, in list order: the entry
+    // points of its bars for the cell that owns the loop.
+    *polygons = 0;
     int32_t vertices = 0;
-    for (int32_t l = get32(M(c), mai::LOO), g = 0; l >= 1 && l <= count(kLOO) && g <= count(kLOO); ++g) {
+    for (int32_t l = get32(M(c), mai::LOO), g = 0; l >= 1 && l <= nl && g <= nl; ++g) {
       if (get16(L(l), loo::TYP) == 2) {
-        std::vector<int32_t> poly{l};  // the loop record first, then its vertices
         const int32_t owner = get32(L(l), loo::TRAV) ? get32(L(l), loo::TRAV) : c;
         const int32_t first = get32(L(l), loo::BAR);
         for (int32_t b = first, guard = 0; b >= 1 && b <= nb && guard <= nb; ++guard) {
-          int32_t next = 0;
+          int32_t next = 0, point = 0;
           if (left_of(b, owner))
-            poly.push_back(get32(B(b), fbar::SOM1)), next = get32(B(b), fbar::BMA1);
+            point = get32(B(b), fbar::SOM1), next = get32(B(b), fbar::BMA1);
           else if (right_of(b, owner))
-            poly.push_back(get32(B(b), fbar::SOM2)), next = get32(B(b), fbar::BMA2);
+            point = get32(B(b), fbar::SOM2), next = get32(B(b), fbar::BMA2);
           else
             return *status = 27, 0;
-          if (++vertices > np) return *status = 27, 0;
+          // The vertex numbers are 16-bit words.
+          if (++vertices > np || vertices > 32767 || point < 1 || point > np) return *status = 27, 0;
+          if (!polygon_room(0, vertices, handles, indices) || !polygon_room(1, vertices, handles, indices))
+            return *status = 36, 0;
+          grid_point(point, polygon_points(handles, indices) + 3 * (vertices - 1));
+          polygon_numbers(handles, indices)[vertices - 1] = static_cast<int16_t>(vertices);
           if (next == 0 || next == first) break;
           b = next;
         }
-        polygons->push_back(std::move(poly));
+        if (!polygon_room(2, *polygons + 1, handles, indices)) return *status = 36, 0;
+        polygon_ends(handles, indices)[(*polygons)++] = vertices;
       }
       l = get32(L(l), loo::NX);
     }
     *built = 1;
   }
   const int32_t first = get32(L(*hole), loo::BAR);
-  for (const auto& poly : *polygons) {
-    const int32_t n = static_cast<int32_t>(poly.size()) - 1;
-    if (n < 3 || n > 32000) continue;
-    std::vector<double> v(static_cast<size_t>(3 * n));
-    std::vector<int16_t> ind(static_cast<size_t>(n));
-    for (int32_t k = 0; k < n; ++k) {
-      grid_point(poly[static_cast<size_t>(k + 1)], &v[static_cast<size_t>(3 * k)]);
-      ind[static_cast<size_t>(k)] = static_cast<int16_t>(k + 1);
-    }
+  const double* points = polygon_points(handles, indices);
+  const int16_t* numbers = polygon_numbers(handles, indices);
+  const int32_t* ends = polygon_ends(handles, indices);
+  // The polygons follow the cell's closed loops in list order.
+  int32_t loop = get32(M(c), mai::LOO), g = 0;
+  for (int32_t k = 0; k < *polygons; ++k) {
+    while (loop >= 1 && loop <= nl && g++ <= nl && get16(L(loop), loo::TYP) != 2) loop = get32(L(loop), loo::NX);
+    if (loop < 1 || loop > nl) break;
+    const int32_t record = loop;
+    loop = get32(L(loop), loo::NX);
+    const int32_t from = k == 0 ? 0 : ends[k - 1], n = ends[k] - from;
     const int32_t axis = 3;
     const double eps = 1e-15;
     for (int32_t b = first, guard = 0; b >= 1 && b <= nb && guard <= nb; ++guard) {
       double x[3];
       grid_point(get32(B(b), fbar::SOM1), x);
       int32_t info = 0;
-      const int32_t where = plcopt(x, ind.data(), &n, &axis, v.data(), &info, &eps);
+      const int32_t where = plcopt(x, numbers + from, &n, &axis, points, &info, &eps);
       if (where < 0) {
-        *result = poly[0];
+        *result = record;
         return 0;
       }
       if (where > 0) break;
@@ -645,12 +758,14 @@ int32_t ysyfr3(int32_t* status) {
     put16(r, mai::IU, get16(M(c), mai::IU)), put16(r, mai::IV, get16(M(c), mai::IV));
     return k;
   };
-  std::vector<std::vector<int32_t>> polygons;
+  // The polygon work tables of the hole search, freed after each cell and
+  // when the step fails.
+  int32_t handles[3] = {}, indices[3] = {}, polygons = 0;
   for (int32_t c = 1; c <= nc; ++c) {
     const int16_t t = get16(M(c), mai::TYP);
     if ((t != 2 && t != 3) || get32(M(c), mai::LOO) == 0) continue;
     int32_t built = 0;
-    polygons.clear();
+    polygons = 0;
     for (int32_t l = get32(M(c), mai::LOO), g = 0; l >= 1 && l <= nl && g <= nl; ++g) {
       unsigned char* lr = L(l);
       const int32_t next = get32(lr, loo::NX);
@@ -659,15 +774,15 @@ int32_t ysyfr3(int32_t* status) {
         int32_t owner = c;
         if (l != get32(M(c), mai::LOO)) owner = new_cell(c, lt, get32(lr, loo::BAR));
         put32(lr, loo::TRAV, owner);
-        if (!own_loop(get32(lr, loo::BAR), c, owner)) return fail(4, 27);
+        if (!own_loop(get32(lr, loo::BAR), c, owner)) return free_polygon_tables(handles, indices), fail(4, 27);
       } else if (lt == 1) {
         int32_t result = 0;
-        ysyfr4(&l, &c, &built, &result, &polygons, status);
-        if (*status != 0) return fail(5, *status);
+        ysyfr4(&l, &c, &built, &result, &polygons, handles, indices, status);
+        if (*status != 0) return free_polygon_tables(handles, indices), fail(5, *status);
         if (result != 0) {
           const int32_t owner = get32(L(result), loo::TRAV);
           put32(lr, loo::TRAV, owner);
-          if (!own_loop(get32(lr, loo::BAR), c, owner)) return fail(4, 27);
+          if (!own_loop(get32(lr, loo::BAR), c, owner)) return free_polygon_tables(handles, indices), fail(4, 27);
         } else if (get32(lr, loo::BAR) == get32(M(c), mai::BAR)) {
           put32(M(c), mai::LOO, next);
           put16(lr, loo::TYP, 2);
@@ -675,11 +790,12 @@ int32_t ysyfr3(int32_t* status) {
         } else {
           const int32_t k = new_cell(c, 2, get32(lr, loo::BAR));
           put32(lr, loo::TRAV, 0);
-          if (!own_loop(get32(lr, loo::BAR), c, k)) return fail(4, 27);
+          if (!own_loop(get32(lr, loo::BAR), c, k)) return free_polygon_tables(handles, indices), fail(4, 27);
         }
       }
       l = next;
     }
+    free_polygon_tables(handles, indices);
   }
   // The cells of the loops and their chains of split cells first, the
   // holes onto their cells after, so that no hole list is lost; then the

@@ -740,7 +740,10 @@ int32_t ysytri(int32_t* tables, int32_t* status) {
                 break;
               } else {
                 // A facet that cannot be triangulated: with the face error
-                // tolerance its face is given up and the pass goes on.
+                // tolerance its own face is given up and the pass goes on.
+                // The face of the chain's first facet would be another
+                // face whenever facets stay pending before this one: a
+                // sound face would go and the failing one stay.
                 const int32_t failed = *status;
                 const int32_t two = 2, none = 0, face_no = Qf(F, facet::IQFACE);
                 int32_t st2 = 0;

@@ -212,6 +212,9 @@ int32_t fouges(const int32_t* type, const double* arc, const double* support, co
     if (!(h > least)) h = least;
     ArcPoint next;
     int32_t k = *count;
+    // The point that replaces the estimate point is one step from the
+    // arc's start, not from the dropped point: a step from there would make
+    // the first chord longer than the working step allows.
     const ArcPoint& from = first ? prev : cur;
     if (!first) ++k;
     if (k > kMaxArcPoints) return fail(1, 36);

@@ -782,7 +782,7 @@ int32_t ysyfa7(const int32_t* first_contour, const int32_t* /*nsu*/, const int32
             const double frac = od == 1 ? getd(q, som::SWV) : getd(q, som::SWU);
             const double len = od == 1 ? getd(q, som::SDV) : getd(q, som::SDU);
             const int32_t base = od == 1 ? get16(q, som::SIV) : get16(q, som::SIU);
-            if (frac <= 0.5 && frac > 0.0 && frac * len < *dtol) {
+            if (frac <= 0.5 && frac * len < *dtol) {
               if (ysyfa6(&p, &od, &base, dtol, status), *status != 0) step = d == 0 ? 5 : 7;
             } else if (frac > 0.5 && (1.0 - frac) * len < *dtol) {
               const int32_t up = base + 1;

@@ -230,17 +230,29 @@ int32_t ysyfd7(const int32_t* mode, int32_t* status) {
             if (bw(b, bar::ICFACE) != f) fault("INCOHERENCE NUMERO FACE ", {b, 4});
             const int32_t t = bw(b, bar::ICJUME);
             if (t >= 1 && t <= nb) {
+              // The two bars of a twin fault are dumped after its lines.
+              auto dump_pair = [&]() {
+                const int32_t one = 1, zero = 0;
+                int32_t st = 0, bb = b, tt = t;
+                ysyfd9(&zero, &one, &bb, &st);
+                ysyfd9(&zero, &one, &tt, &st);
+              };
               if (bw(t, bar::ICJUME) != b) {
                 fault("INCOHERENCE JUMELLE ", {b, 5});
                 xyz_line("NUFACE  =", f, b, s1);
-                const int32_t one = 1, zero = 0;
-                int32_t st = 0;
-                ysyfd9(&zero, &one, &b, &st);
-                ysyfd9(&zero, &one, &t, &st);
+                dump_pair();
               }
               if (bw(t, bar::ICFACE) == f) {
-                if (bw(t, bar::ICSOM1) != s2) fault("INCOHERENCE JUMELLE ", {b, 6}), xyz_line("NUFACE 1=", f, b, s2);
-                if (bw(t, bar::ICSOM2) != s1) fault("INCOHERENCE JUMELLE ", {b, 7}), xyz_line("NUFACE  =", f, b, s1);
+                if (bw(t, bar::ICSOM1) != s2) {
+                  fault("INCOHERENCE JUMELLE ", {b, 6});
+                  xyz_line("NUFACE 1=", f, b, s2);
+                  dump_pair();
+                }
+                if (bw(t, bar::ICSOM2) != s1) {
+                  fault("INCOHERENCE JUMELLE ", {b, 7});
+                  xyz_line("NUFACE  =", f, b, s1);
+                  dump_pair();
+                }
               } else {
                 if (bw(b, bar::ICTYPE) > 0) fault("TYPE BARRE CONTOUR FAUX", {b, 11});
                 // Gaps between the faces' points, counted apart from faults.
@@ -298,8 +310,9 @@ int32_t ysyfd7(const int32_t* mode, int32_t* status) {
     }
     f = get32(fr, face::IFSUIV);
   }
-  // Every live facet's first bar must have been met exactly once.
-  int32_t contours = 0;
+  // Every live facet's first bar must have been met exactly once; more
+  // than 100 faults stop this pass too, on the facet where it stopped.
+  int32_t contours = 0, stop_in_pass = 0;
   for (int32_t q = 1; !stopped && q <= nq; ++q) {
     if (qh(q, facet::IQTYPE) == 0) continue;
     ++contours;
@@ -316,12 +329,25 @@ int32_t ysyfd7(const int32_t* mode, int32_t* status) {
     } else if (uses[b] > 1) {
       fault("CONTOUR MULTIPLE ", {q, 17});
     }
+    if (faults > 100) {
+      std::printf(" *** STOP : PLUS DE 100 CARTONS ***\n");
+      stopped = true;
+      stop_in_pass = q;
+    }
   }
   if (faults > 0) {
     std::printf(" NOMBRE TOTAL DE CONTOURS  %d\n NBXCPL = %d\n NBXQON = %d\n", contours, nb, nq);
     const int32_t id = stop_face >= 1 && stop_face <= nf ? get32(top_record(0, stop_face), face::IFJELE) : 0;
     std::printf(" NUFACE =%11d IFJELE =%11d\n", stop_face, id);
     (void)stop_facet;
+    if (stop_in_pass) {
+      const int32_t face_no = qw(stop_in_pass, facet::IQFACE);
+      if (face_no >= 1 && face_no <= nf)
+        std::printf(" IQ     =%11d NUFACE =%11d IFJELE =%11d\n", stop_in_pass, face_no,
+                    get32(top_record(0, face_no), face::IFJELE));
+      else
+        std::printf(" IQ     =%11d NUFACE =%11d\n", stop_in_pass, face_no);
+    }
     *status = 36;
     trace_icod(1, "YSYFD7  ", 36 + 1000);
     return 1;

@@ -14,6 +14,7 @@
 #include "kovlxsystem.h"
 #include "kovtessellation.h"
 #include "kovtopology.h"
+#include "kovtopology_draft.h"
 #include "tess_internal.h"
 
 using namespace kov::tess;
@@ -99,11 +100,17 @@ int32_t ysyt01(const int32_t* element, const int32_t* n, const int32_t* list, in
   for (int t = 0; t < 3; ++t)
     for (int w = 0; w < 4; ++w) topo().top[t][w] = 0;
   int32_t items[4] = {0, 1, 0, 0}, map[4] = {0, 1, 0, 0};
-  bool session = false;
+  // The topology the library holds aside, saved before the build and
+  // given back after it (a table of 8-byte elements on `data`).
+  int32_t saved[5] = {0, 0, 0, 0, 3};
+  bool session = false, saving = false;
   int32_t answer = 0;
+  const int32_t zero_mode = 0;
   if (istqex(&answer, status) != 0) step = 15;
-  // A topology saved aside by the library is not kept by this one.
-  if (!step && answer == 1) *status = 3999, step = 16;
+  if (!step && answer == 1) {
+    if (isftop(&zero_mode, saved, status) != 0 || *status != 0) step = 16;
+    saving = !step;
+  }
   int32_t el = 0, type = 0, subtype = 0;
   if (!step && giucnz(element, &el, status) != 0) step = 5;
   std::vector<int32_t> parts;
@@ -159,11 +166,9 @@ int32_t ysyt01(const int32_t* element, const int32_t* n, const int32_t* list, in
     isrdim(&handle, counts);
     // The vertex map has room for a vertex per edge end: a library may
     // number the ends of its edges rather than the points they meet at.
-    const int32_t F = counts[1], E = counts[3], V = std::max(counts[4], 2 * counts[3]);
+    const int32_t F = counts[1], E = counts[3], V = counts[4];
     if (F > 0) {
-      // istchv leaves the part current; making it current again reloads it
-      // whole, which would undo a face list.
-      if (*n == 0) istch2(&handle);
+      istch2(&handle);
       if (!top_room(kFaces, *n > 0 ? *n : top_count(kFaces) + F)) *status = 36, step = 3;
       const int32_t need = std::max(1, E + V), kind = 2;
       if (!step && (map[0] == 0 || map[2] < need)) {
@@ -220,10 +225,8 @@ int32_t ysyt01(const int32_t* element, const int32_t* n, const int32_t* list, in
             break;
           }
           if (a[4] == -1) continue;
-          // The topology library gives the ends of the edge's use, in its
-          // loop's direction; the edge records keep the ends of the curve,
-          // which a use against the curve (sense -1) runs the other way.
-          if (a[12] < 0) std::swap(a[16], a[17]);
+          // Numbers outside the part's edges and vertices would be read
+          // outside the maps.
           if (tedge < 1 || tedge > E || a[16] < 1 || a[16] > V || a[17] < 1 || a[17] > V) {
             *status = 27;
             step = 2;
@@ -344,6 +347,11 @@ int32_t ysyt01(const int32_t* element, const int32_t* n, const int32_t* list, in
       step = 14;
     }
   }
+  if (saving) {
+    int32_t st = 0;
+    if ((isftop(&zero_mode, saved, &st) != 0 || st != 0) && !step) *status = st != 0 ? st : 3999, step = 16;
+  }
+  free_table(&saved[0]);
   free_table(&items[0]);
   free_table(&map[0]);
   if (step) {

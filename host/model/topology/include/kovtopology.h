@@ -215,7 +215,7 @@ KOV_TOPO_API int32_t coninc(const int32_t* loop, const int32_t* n, const int32_t
                             int32_t* result, int32_t* status);
 
 // ------------------------------------------- the mesher's topology session
-// answer := 0: no topology saved aside.
+// answer := 0: no topology saved aside (a test may set 1, toposcript.h).
 KOV_TOPO_API int32_t istqex(int32_t* answer, int32_t* status);
 // Loads the part (identifier of a volume, skin or face; n listed face
 // identifiers, n = 0 all) into the open journal and makes it current:
@@ -224,7 +224,8 @@ KOV_TOPO_API int32_t istchv(const int32_t* part, const int32_t* n, const int32_t
                             const int32_t* zero, const double* tolerances, int32_t* status);
 // a1 := 0, a2 := 0, a3 := the largest vertex ring less one.
 KOV_TOPO_API int32_t istqna(int32_t* a1, int32_t* a2, int32_t* a3);
-// counts := volumes, faces, loops, edges, vertices of the current topology.
+// counts := volumes, faces, loops, edges, vertices (the vertex records
+// istlar numbers) of the current topology.
 KOV_TOPO_API int32_t isrdim(const int32_t* handle, int32_t* counts);
 // face := the face after `previous` (0: the first) of the current
 // topology; answer 1 after the last.
@@ -237,7 +238,8 @@ KOV_TOPO_API int32_t isblva(const int32_t* face, int32_t* loop, const int32_t* p
 // Edge answers by argument position: 2 identifier, 3 curve, 4 0 (-1: not
 // on the boundary), 5 partner edge, 6 previous, 7 next, 8 loop, 9 support
 // record, 10 face, 11 convexity, 12 sense, 13-15 0, 16 start vertex,
-// 17 end vertex, 18-23 0; 24 the status.
+// 17 end vertex (of the edge along its curve, whatever the use's
+// sense), 18-23 0; 24 the status.
 KOV_TOPO_API int32_t istlar(const int32_t* edge, int32_t* identifier, int32_t* a3, int32_t* a4, int32_t* a5,
                             int32_t* a6, int32_t* a7, int32_t* a8, int32_t* a9, int32_t* a10, int32_t* a11,
                             int32_t* a12, int32_t* a13, int32_t* a14, int32_t* a15, int32_t* a16, int32_t* a17,

@@ -112,3 +112,15 @@ namespace kov::topo {
 KOV_EXPORT std::function<void(const std::string& routine)>& journal_observer();
 
 }  // namespace kov::topo
+
+namespace kov::topo {
+
+// What istqex answers (0 by default: no topology saved aside; a test sets
+// 1), and how often isftop wrote its summary since the count was cleared.
+struct SavedTopology {
+  int32_t answer = 0;
+  int32_t summaries = 0;
+};
+KOV_EXPORT SavedTopology& saved_topology();
+
+}  // namespace kov::topo

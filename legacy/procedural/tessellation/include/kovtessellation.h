@@ -392,6 +392,23 @@ KOV_API int32_t ysyfr3(int32_t* status);
 KOV_API int32_t ysyfr6(const int32_t* cell, const int32_t* n, int32_t* list, int32_t* open_end, int32_t* open_start,
                        int32_t* status);
 KOV_API int32_t ysyfr5(int32_t* settled, int32_t* status);
+// Repair of a cell's open chain: the bar of type 1 or 5 outside the cell's
+// list base[position .. position + n - 1] that joins the open end a and the
+// open start b joins the list (n grows; the looping's own list grows when
+// full, position then names its new place). Status 186 when none is found
+// (step 1), a bar off its cell (5) or a type-5 bar between two places (6);
+// 36 the list refused.
+KOV_API int32_t ysyfr7(const int32_t* cell, int32_t* n, int32_t* base, int32_t* position, const int32_t* a,
+                       const int32_t* b, int32_t* status);
+// The closed loop of a cell that encloses a hole loop (result, left as the
+// caller set it when none does). With built 0 the cell's polygons are made
+// first (count in `polygons`, built := 1); handles and indices (three each:
+// points, vertex numbers, polygon ends) name the work tables the buffers
+// moved to, 0 while they fit in static storage; the caller frees them.
+// Status 27 a loop bar off its cell or more vertices than points, 36 a
+// refused work table.
+KOV_API int32_t ysyfr4(const int32_t* hole, const int32_t* cell, int32_t* built, int32_t* result, int32_t* polygons,
+                       int32_t* handles, int32_t* indices, int32_t* status);
 // ------------------------------------------ steps between the two phases
 // Degenerate edges collapsed, their vertices merged (result 0: the status
 // tells); an edge taken out of its face's contour (status 5: the face was
