@@ -146,6 +146,47 @@ TEST_F(HostLayouts, CorrespondenceTableClosesWithAPairItsCountLeavesOut) {
   EXPECT_TRUE(kov::fx::verify().empty());
 }
 
+TEST_F(HostLayouts, NodeRecordsAHostGetsWrongAnswerTheirStatuses) {
+  // The cylinder of apps/host-min (one cylinder of radius 1 from the
+  // origin to (0, 0, 2)) with one thing wrong at a time, through sogenr
+  // and the library's callback: each answers 1, its status, no result.
+  auto cylinder = [](int32_t count, double r1, double r2) {
+    std::vector<double> w(12, 0.0);
+    kov::store<int32_t>(w.data(), 24, count);
+    w[4] = r1, w[5] = r2, w[11] = 2.0;
+    return w;
+  };
+  struct Case {
+    const char* what;
+    int32_t kind;
+    std::vector<double> record;
+    bool tolerances;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"a sound cylinder", 7, cylinder(1, 1.0, 0.0), true, 0},
+      {"no cylinder in unit 4", 7, cylinder(0, 1.0, 0.0), true, 23},
+      {"three cylinders", 7, cylinder(3, 1.0, 0.5), true, 23},
+      {"second radius above the first", 7, cylinder(1, 1.0, 2.0), true, 292},
+      {"no tolerance set given", 7, cylinder(1, 1.0, 0.0), false, 339},
+      {"a kind no generator serves", 20, cylinder(1, 1.0, 0.0), true, 100},
+  };
+  for (const Case& k : cases) {
+    if (k.tolerances) {
+      m_.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9, 0.01});
+    } else {
+      m_.no_tolerances();
+    }
+    const int32_t node = m_.element(255, k.kind, {{14, k.record}});
+    const int32_t option = -1;
+    int32_t solid = -1, status = -1;
+    EXPECT_EQ(sogenr(&node, prxcre, &option, &solid, &status), k.status == 0 ? 0 : 1) << k.what;
+    EXPECT_EQ(status, k.status) << k.what;
+    EXPECT_EQ(solid != 0, k.status == 0) << k.what;
+  }
+  m_.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9, 0.01});
+}
+
 // A motor of one model element seen along (1, 1, 1) that keeps, for each
 // piece sent, its edge (from the header before it), whether it is hidden
 // and the integer sent with it.
