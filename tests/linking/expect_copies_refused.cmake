@@ -4,7 +4,8 @@
 # is compiled as a position-independent executable, and a program that
 # declares a block itself is refused by the linker, built either way (or,
 # built position-independent by a compiler that makes no copy, linked
-# without a copy of the block).
+# without a copy of the block), and one that declares a block by its legacy
+# name stops on the undefined name.
 execute_process(COMMAND ${CXX} -std=c++20 -fPIE -I${INCLUDE} -c ${SOURCE_DIR}/pie_unit.cpp -o ${OUTPUT}.o
                 RESULT_VARIABLE result ERROR_VARIABLE err)
 if(result EQUAL 0 OR NOT err MATCHES "compiled with -fPIC")
@@ -37,3 +38,10 @@ foreach(mode "-fPIE;-pie" "-fno-pic;-no-pie")
     message(FATAL_ERROR "${mode}: the link failed for another reason:\n${err}")
   endif()
 endforeach()
+# A block declared under its legacy name names no block at all: the link
+# stops on the undefined name.
+execute_process(COMMAND ${CXX} -fPIE -pie ${RUNTIME} ${SOURCE_DIR}/plain_name_host.cpp ${LIBRARY} -o ${OUTPUT}.plain
+                RESULT_VARIABLE result ERROR_VARIABLE err)
+if(result EQUAL 0 OR NOT err MATCHES "undefined (reference to `data'|symbol: data)")
+  message(FATAL_ERROR "a program declaring a block by its legacy name was not refused on the undefined name:\n${err}")
+endif()

@@ -148,3 +148,36 @@ TEST(CurveContinuity, OtherTypesAnswerNothingAndFailuresAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurveContinuity, TheWorkspaceWordOfTheModelDecidesTheWorkspaceCheck) {
+  // The host keeps the current workspace in the word at byte 624 of the
+  // model's area; the model database answers the state of the workspace
+  // that word names, so that only a busy workspace refuses the call.
+  Model m;
+  const int32_t context = 0, one = 1;
+  const int32_t curve = m.element(46, 0, {{2, spline(1, {0, 0, 0, 1, 0, 0}, {1, 1}, {0, 1}, {2, 4})}});
+  const int32_t id = m.id(curve), busy = 7001, free_one = 7002;
+  kov::cdb::context().workspaces[busy] = {2, 0};
+  kov::cdb::context().workspaces[free_one] = {0, 0};
+  struct Case {
+    int32_t word;
+    int32_t result, status;
+  };
+  for (const Case& k : {Case{busy, 1, 2001}, Case{free_one, 0, 0}, Case{busy, 1, 2001}}) {
+    kov::cdb::set_ges_word(kov::cdb::ges_at::kWorkspace, k.word);
+    int32_t answer = -1, status = -1;
+    EXPECT_EQ(gscbcv(&context, &id, &one, &answer, &status), k.result) << k.word;
+    EXPECT_EQ(status, k.status) << k.word;
+    if (k.status == 2001) {
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntCount), 1);
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), 2);
+    }
+  }
+  kov::cdb::set_ges_word(kov::cdb::ges_at::kWorkspace, 0);
+  kov::cdb::context().workspaces.clear();
+  EXPECT_TRUE(verify().empty());
+}
+
+}  // namespace

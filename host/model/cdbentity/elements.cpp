@@ -255,9 +255,13 @@ int32_t giuchg(const int32_t*, int32_t* status) {
   return *status == 0 ? 0 : 1;
 }
 
-int32_t giutws(const int32_t*, int32_t* state, int32_t* answer) {
-  *state = context().workspace_state;
-  *answer = context().workspace_answer;
+// The answers of the workspace the caller's word names, so that the word
+// the host keeps in the current model's area decides them.
+int32_t giutws(const int32_t* workspace, int32_t* state, int32_t* answer) {
+  const Context& c = context();
+  const auto found = c.workspaces.find(*workspace);
+  *state = found != c.workspaces.end() ? found->second.first : c.workspace_state;
+  *answer = found != c.workspaces.end() ? found->second.second : c.workspace_answer;
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kov/legacy.h"
@@ -111,6 +112,10 @@ struct Context {
   int32_t context_status = 0;   // giuchg: 0 accepts, else refused with this status
   int32_t workspace_state = 0;  // giutws first answer
   int32_t workspace_answer = 0; // giutws second answer
+  // giutws answers (state, answer) for the workspace a workspace word
+  // names (the word at byte 624 of the current model's area); a word
+  // without an entry gets the two above.
+  std::map<int32_t, std::pair<int32_t, int32_t>> workspaces;
   int32_t workspace_status = 0; // giuwst: 0 accepts
   int32_t access = 1;           // giucnv fourth answer for an existing element
   int32_t placed_copy = 0;      // samaut answer: 1 asks for a placed copy
