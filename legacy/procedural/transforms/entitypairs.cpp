@@ -13,6 +13,12 @@
 
 namespace kov::trf {
 
+namespace {
+// The error word of gmacer, the status argument of the definition and
+// erasure routines called for the pair.
+int32_t* error_word() { return &gmacer[kov::gm::kErrorWord - 1]; }
+}  // namespace
+
 int32_t database_status(int32_t error) { return error == 200 || error == 201 ? 7 : 1997; }
 
 bool pair_code_accepted(int32_t code) {
@@ -58,14 +64,14 @@ bool convert_pair(EntityOperand (&op)[2], int32_t* status) {
 bool make_composite_curves(EntityOperand (&op)[2], int32_t* table, int32_t* status) {
   for (EntityOperand& o : op) {
     if (o.code != 12) continue;
-    int32_t count = 0, first = 0, second = 0, error = 0;
+    int32_t count = 0, first = 0, second = 0;
     if (ccvpol(&o.element, &count, &first, &second, table, status) != 0) return false;
     const int32_t zero = 0;
     const int32_t r = defcrv(&zero, &count, kov::shw::record(first), kov::shw::record(second), &zero, &o.curve,
-                             &error);
+                             error_word());
     detes(table);
     *table = 0;
-    if (r != 0) return *status = database_status(error), false;
+    if (r != 0) return *status = database_status(*error_word()), false;
     o.made = true;
     if (giurec(&o.curve, &o.entity, status) != 0) return false;
   }
@@ -100,8 +106,11 @@ bool pair_near(const EntityOperand& a, const EntityOperand& b, double tolerance,
 bool erase_made(EntityOperand (&op)[2], bool report, int32_t* status) {
   for (EntityOperand& o : op) {
     if (!o.made) continue;
-    int32_t error = 0;
-    if (mbueff(&o.curve, &error) != 0 && report) return *status = database_status(error), false;
+    // A reported erasure answers in gmacer's error word; the clean-up of a
+    // failure in a scratch word that leaves the failure's record alone.
+    int32_t scratch = 0;
+    int32_t* error = report ? error_word() : &scratch;
+    if (mbueff(&o.curve, error) != 0 && report) return *status = database_status(*error), false;
     o.made = false;
   }
   return true;
