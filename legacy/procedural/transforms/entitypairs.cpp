@@ -13,12 +13,6 @@
 
 namespace kov::trf {
 
-namespace {
-// The error word of gmacer, the status argument of the definition and
-// erasure routines called for the pair.
-int32_t* error_word() { return &gmacer[kov::gm::kErrorWord - 1]; }
-}  // namespace
-
 int32_t database_status(int32_t error) { return error == 200 || error == 201 ? 7 : 1997; }
 
 bool pair_code_accepted(int32_t code) {
@@ -64,14 +58,16 @@ bool convert_pair(EntityOperand (&op)[2], int32_t* status) {
 bool make_composite_curves(EntityOperand (&op)[2], int32_t* table, int32_t* status) {
   for (EntityOperand& o : op) {
     if (o.code != 12) continue;
-    int32_t count = 0, first = 0, second = 0;
+    int32_t count = 0, first = 0, second = 0, error = 0;
     if (ccvpol(&o.element, &count, &first, &second, table, status) != 0) return false;
     const int32_t zero = 0;
     const int32_t r = defcrv(&zero, &count, kov::shw::record(first), kov::shw::record(second), &zero, &o.curve,
-                             error_word());
+                             &error);
+    // The definition answers in gmacer's error word.
+    kov::gm::set(kov::gm::kErrorWord, error);
     detes(table);
     *table = 0;
-    if (r != 0) return *status = database_status(*error_word()), false;
+    if (r != 0) return *status = database_status(error), false;
     o.made = true;
     if (giurec(&o.curve, &o.entity, status) != 0) return false;
   }
@@ -108,9 +104,10 @@ bool erase_made(EntityOperand (&op)[2], bool report, int32_t* status) {
     if (!o.made) continue;
     // A reported erasure answers in gmacer's error word; the clean-up of a
     // failure in a scratch word that leaves the failure's record alone.
-    int32_t scratch = 0;
-    int32_t* error = report ? error_word() : &scratch;
-    if (mbueff(&o.curve, error) != 0 && report) return *status = database_status(*error), false;
+    int32_t error = 0;
+    const int32_t r = mbueff(&o.curve, &error);
+    if (report) kov::gm::set(kov::gm::kErrorWord, error);
+    if (r != 0 && report) return *status = database_status(error), false;
     o.made = false;
   }
   return true;
