@@ -305,6 +305,48 @@ TEST_F(Marching, TangentSegmentsMarchedAlongTheSpineFromBothSidesOfTheirStart) {
   }
 }
 
+TEST_F(Marching, AGuideHeldAtItsEndLetsTheSpineGoOnToTheWindowsBound) {
+  // The spine (s^2 / 2, 0, 2s), bending away from the unit cylinder's axis,
+  // the guide (2, 0, 0.85t) ending just before the spine's window (s up to
+  // 0.76) does. Once the guide is held at its end the spine alone goes on
+  // by its minimum step, the guide still found on each plane, and the last
+  // station stands at the window's bound: its plane normal is the spine's
+  // tangent there, its guide point the guide's end.
+  const std::vector<double> spine = kov::fx::curve_record({Arc{{0, 0, 0.5}, {0, 0, 0}, {0, 2, 0}}});
+  InDynar guide(kov::fx::curve_record({Arc{{2, 0}, {0, 0}, {0, 0.85}}}));
+  InDynar cylinder(kov::fx::cylinder_patchwork(1.0, 2.0, 14));
+  const std::vector<double> window = kov::fx::range_record(1, 0.0, 1, 0.76);
+  const int32_t arc = 1, flag = 0, kind = 1, capacity = 16;
+  const double start = 0.25;
+  Start s;
+  ASSERT_EQ(stimit(spine.data(), &arc, &start, guide.data(), window.data(), cylinder.data(), nullptr, nullptr, &flag,
+                   &kind, &capacity, &s.count, s.arcs, s.params, s.guide, s.i, s.j, s.u, s.v, s.points, s.second,
+                   &s.status),
+            1)
+      << s.status;
+  const int q = s.points[1] > 0 ? 0 : 1;
+  March m(500);
+  m.count = 0;
+  const double t5 = 1e-4, t2 = 1e-3, t7 = 0.1;
+  EXPECT_EQ(stire(spine.data(), &arc, &start, window.data(), guide.data(), &s.arcs[q], &s.params[q], cylinder.data(),
+                  &s.i[q], &s.u[q], &s.j[q], &s.v[q], nullptr, nullptr, &kind, m.range, &m.direction, m.list(0),
+                  m.list(3), m.list(6), m.list(9), m.list(12), &m.count, &m.capacity, &t5, &t2, &t7),
+            0);
+  ASSERT_GT(m.count, 2);
+  const auto g = m.at(3, m.count - 1);
+  EXPECT_NEAR(g[2], 0.85, 1e-9) << "the guide's end";
+  const auto n = m.at(0, m.count - 1);
+  const double end = std::hypot(0.76, 2.0);
+  EXPECT_NEAR(n[0], 0.76 / end, 1e-12) << "the station at the window's bound";
+  EXPECT_NEAR(n[2], 2.0 / end, 1e-12);
+  for (int k = 0; k + 1 < m.count; ++k) EXPECT_LT(m.at(0, k)[0], n[0] - 1e-3) << k;
+  const cv_range r = kov::load<cv_range>(m.range, 0);
+  EXPECT_NEAR(r.t1, 1.0, 1e-12);
+  std::vector<int32_t> starts;
+  segment_starts(&starts);
+  EXPECT_EQ(starts, std::vector<int32_t>{1});
+}
+
 TEST_F(Marching, RadiusCirclesMarchedOverAPlaneAndAFullTable) {
   // The spine (s, 0, 0), the guide (t, 0, 1), the plane z = 0 and radius 1:
   // every station's circle touches the plane at (x, 1, 0) about (x, 1, 1).

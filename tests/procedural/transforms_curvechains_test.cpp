@@ -15,6 +15,7 @@
 #include "kov/gmacer.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
+#include "kovconstructions.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
 #include "kovgeometry_composites.h"
@@ -333,6 +334,36 @@ TEST(EntityNearness, PointsCurvesAndTheRefusalsOfTheirKindsAndTolerance) {
     }
   }
   EXPECT_TRUE(verify().empty());
+}
+
+TEST(EntityNearness, ACompositesCurveThatCannotBeMadeLeavesTheDefinitionsAnswerInTheErrorWord) {
+  // A model that can take no more elements: the composite's temporary
+  // curve is refused, the call fails with 1997 and gmacer's error word holds
+  // the definition's own answer; the same for the lies-on test, which makes
+  // its temporary curve the same way.
+  for (const bool lies_on : {false, true}) {
+    ChainModel m;
+    const std::vector<int32_t> sides = m.lines(kSquareU);
+    const int32_t composite = m.composite(m.lines(kSquareU)), side = m.id(sides[1]);
+    const int32_t size = 0;
+    int32_t reserved = 0, work = 0, st = 0;
+    for (int k = 0; k < 200000 && place(&size, &size, &reserved, &work, &st) == 0; ++k) {
+    }
+    ASSERT_NE(st, 0) << "the model is full";
+    const int32_t ctx = 0, mode = 1;
+    const double tolerance = 1e-3;
+    int32_t answer = -1, status = -1;
+    EXPECT_EQ(lies_on ? gsdie2(&ctx, &side, &composite, &mode, &answer, &status)
+                      : gsdiee(&ctx, &side, &composite, &tolerance, &answer, &status),
+              1)
+        << lies_on;
+    EXPECT_EQ(status, 1997) << lies_on;
+    if (!lies_on) {
+      EXPECT_EQ(answer, -1) << "written on success only";
+    }
+    EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), st) << lies_on;
+    EXPECT_EQ(std::memcmp(kov::gm::bytes(), lies_on ? "GSDIE2  " : "GSDIEE  ", 8), 0) << lies_on;
+  }
 }
 
 TEST(CompositePieces, EachPieceIsMadeAgainAndACurveOnASupportDrawnOnIt) {

@@ -16,6 +16,7 @@
 #include "cdbmoves.h"
 #include "kovgeometry.h"
 #include "geomoves.h"
+#include "kovlxgutil.h"
 #include "kovlxsystem.h"
 #include "kovtopology.h"
 #include "kovtransforms.h"
@@ -1108,6 +1109,40 @@ TEST(MovesByClass, NodesComposeTheirPlacementsAndFacesDropTheirDerivedRecords) {
   EXPECT_EQ(m.record(face, 180), nullptr);
   EXPECT_EQ(m.record(face, 181), nullptr);
   EXPECT_NE(m.record(kept, 180), nullptr) << "a temporary face keeps them";
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(MovesByClass, EachNodeUnderAPolyhedralSolidRecordsItsOwnVersionWords) {
+  // Two nodes, the second met as a type 232 standing for a node: the
+  // polyhedral solid that keeps its face record records each node's change
+  // with that node's own words, the first node's left as they were.
+  Model m;
+  const int32_t cube = kov::fx::polyhedral_cube(m);
+  const int32_t one = 1, k195 = 195, flag = 0;
+  const double mark = 1.0;
+  int32_t address = 0, st = 0;
+  ASSERT_EQ(ajodes(&cube, &k195, &one, &mark, &flag, &address, &st), 0);
+  const int32_t first = m.element(255, 1, {{2, placement(kIdentity)}});
+  // Its attribute record gives the node's integer (0) that a type 232 has no
+  // kind for.
+  const int32_t second = m.element(232, 255, {{2, placement(kIdentity)}, {172, {0.0, 0.0}}});
+  kov::cdb::find(first)->version[0] = 11, kov::cdb::find(first)->version[1] = 12;
+  kov::cdb::find(second)->version[0] = 21, kov::cdb::find(second)->version[1] = 22;
+  kov::lxg::reset_node_changes();
+  const int32_t list[3] = {cube, first, second}, count = 3;
+  int32_t status = 0;
+  EXPECT_EQ(dupob3(list, &count, kShift, &status), 0) << status;
+  const auto& changes = kov::lxg::node_changes();
+  EXPECT_EQ(changes.size(), 2u);
+  for (size_t k = 0; k < std::min<size_t>(changes.size(), 2); ++k) {
+    const int32_t node = k == 0 ? first : second, v = k == 0 ? 11 : 21;
+    EXPECT_EQ(changes[k].solid, cube);
+    EXPECT_EQ(changes[k].node, node) << k;
+    EXPECT_EQ(std::vector<int32_t>(changes[k].before, changes[k].before + 2), (std::vector<int32_t>{v, v + 1})) << k;
+    EXPECT_EQ(std::vector<int32_t>(changes[k].after, changes[k].after + 2), (std::vector<int32_t>{v, v + 1})) << k;
+  }
+  EXPECT_EQ(placement(m.record(second, 2)), placement(kShift));
+  kov::lxg::reset_node_changes();
   EXPECT_TRUE(verify().empty());
 }
 

@@ -22,12 +22,24 @@ bool exists(int32_t n) {
 int32_t not_served(const char* name8, int32_t* status) { return kov::fail(status, kov::topo::kNotServed, 1, name8); }
 }  // namespace
 
+namespace {
+std::vector<kov::lxg::NodeChange>& changes() {
+  static std::vector<kov::lxg::NodeChange> c;
+  return c;
+}
+}  // namespace
+
+const std::vector<kov::lxg::NodeChange>& kov::lxg::node_changes() { return changes(); }
+void kov::lxg::reset_node_changes() { changes().clear(); }
+
 int32_t somnib(const int32_t* solid, const int32_t* node, const int32_t* before, const int32_t* after,
                int32_t* status) {
-  (void)before;
-  (void)after;
   *status = 0;
   if (!exists(*solid) || !exists(*node)) return kov::fail(status, kov::topo::kNoElement, 1, "SOMNIB  ");
+  kov::lxg::NodeChange c;
+  c.solid = *solid, c.node = *node;
+  for (int k = 0; k < 2; ++k) c.before[k] = before[k], c.after[k] = after[k];
+  changes().push_back(c);
   return 0;
 }
 

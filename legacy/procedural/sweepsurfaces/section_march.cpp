@@ -249,14 +249,20 @@ int32_t stire(const double* spine, const int32_t* spine_arc, const double* spine
       u_count = std::max<int32_t>(jockey(surface, &i, &j, &one), 1);
       v_count = std::max<int32_t>(jockey(surface, &i, &j, &two), 1);
     }
+    // A station tried again with the spine alone moved on (a guide held at
+    // its end): the spine arc and parameter it is tried at.
+    bool retrying = false;
+    int32_t retry_arc = 0;
+    double retry_s = 0.0;
     for (int guard = 0; guard < 1000000; ++guard) {
-      const double lo = last.sa == w.a ? s0 : 0.0, hi = last.sa == w.b ? s1 : 1.0;
       // 3.1 The spine at the next parameter (held at the arc's bound).
       Station cur = last;
-      cur.s = last.s + step;
+      if (retrying) cur.sa = retry_arc;
+      const double lo = cur.sa == w.a ? s0 : 0.0, hi = cur.sa == w.b ? s1 : 1.0;
+      cur.s = retrying ? retry_s : last.s + step;
       if (dir > 0 && cur.s >= hi) cur.s = hi;
       if (dir < 0 && cur.s <= lo) cur.s = lo;
-      bool failed = false, ended = false, guide_moved = false, patch_moved = false;
+      bool failed = false, guide_moved = false, patch_moved = false;
       double limit = 0.5;
       double p[3], p1[3], p2[3], tu[3];
       const double* sarc = arc_of(spine, cur.sa);
@@ -318,19 +324,40 @@ int32_t stire(const double* spine, const int32_t* spine_arc, const double* spine
                                 : stella(&mode, guide, &eps, &cur.ga, &cur.t);
         if (r == 1) failed = true;
       }
-      // 3.4 A guide held at its end: the guide ends the pass.
+      // 3.4 A guide held at its end: unless the spine already sits at the
+      // window's bound, the spine alone moves on by the minimum step (onto
+      // the next arc when it reaches the arc's bound) and the station is
+      // tried again; at the window's bound the station goes on.
       if (!failed && stored && cur.ga == last.ga && cur.t == last.t &&
-          ((dt > 0.0 && cur.t == 1.0) || (dt < 0.0 && cur.t == 0.0)))
-        ended = true;
+          ((dt > 0.0 && cur.t == 1.0) || (dt < 0.0 && cur.t == 0.0))) {
+        const bool at_window_bound = dir > 0 ? cur.sa == w.b && cur.s >= s1 : cur.sa == w.a && cur.s <= s0;
+        if (!at_window_bound) {
+          retry_arc = cur.sa;
+          retry_s = std::clamp(cur.s + dir * min_step, lo, hi);
+          const bool crossing = dir > 0 ? retry_s >= 1.0 && cur.sa < w.b : retry_s <= 0.0 && cur.sa > w.a;
+          if (crossing) {
+            const int32_t junction = dir > 0 ? cur.sa : cur.sa - 1;
+            double jump = 0.0, end = 1.0;
+            int32_t js = 0;
+            dcocrb(spine, &junction, &end, &jump, &js);
+            if (js == 0 && jump >= 0.01) crease = true;
+            retry_arc += dir > 0 ? 1 : -1;
+            retry_s = dir > 0 ? 0.0 : 1.0;
+            enter_arc(retry_arc);
+          }
+          retrying = true;
+          continue;
+        }
+      }
       // 3.5 A jump along the guide.
-      if (!failed && !ended) {
+      if (!failed) {
         const double d = std::fabs((cur.ga + cur.t) - (last.ga + last.t));
         if (std::min(d, std::fabs(d - n_guide)) - std::max(std::fabs(dt), 0.1) > 1e-15) failed = true;
       }
       // 3.6 The guide's slope and its step limit.
       double gc[3] = {0, 0, 0}, gc1[3] = {0, 0, 0};
       Drawn dr{};
-      if (!failed && !ended) {
+      if (!failed) {
         if (drawn) {
           drawn_at(guide, law, cur.ga, cur.t, dr);
           for (int c = 0; c < 3; ++c) gc[c] = dr.c[c], gc1[c] = dr.c1[c];
@@ -345,7 +372,7 @@ int32_t stire(const double* spine, const int32_t* spine_arc, const double* spine
         cur.dts = den != 0.0 ? (speed * speed - dot(cp, p2)) / den : 0.0;
         if (cur.dts == 0.0 || !std::isfinite(cur.dts)) failed = true;
       }
-      if (!failed && !ended) {
+      if (!failed) {
         guide_moved = cur.ga != last.ga;
         if (guide_moved || std::fabs(last_step) <= min_step) guide_counts(cur.ga);
         limit = std::min(limit, drawn ? std::fabs(1.0 / (guide_count * cur.dts))
@@ -366,7 +393,7 @@ int32_t stire(const double* spine, const int32_t* spine_arc, const double* spine
       }
       // 3.7 The surface point predicted and solved.
       double gu = 0.0, gv = 0.0;
-      if (!failed && !ended) {
+      if (!failed) {
         for (int c = 0; c < 3; ++c) *word(3 + c) = gc[c], *word(6 + c) = tu[c];
         *word(2) = value;
         if (drawn)
@@ -379,14 +406,14 @@ int32_t stire(const double* spine, const int32_t* spine_arc, const double* spine
         cur.v = std::clamp(gv - (cur.j - 1), 0.0, 1.0);
         if (stock(function, surface, &match, &cur.i, &cur.j, &cur.u, &cur.v) == 1) failed = true;
       }
-      if (!failed && !ended) {
+      if (!failed) {
         const double du = std::fabs((cur.i - 1 + cur.u) - gu), dv = std::fabs((cur.j - 1 + cur.v) - gv);
         if (std::min(du, std::fabs(du - n_rows)) > std::max(std::fabs(last.dus * step), 0.1)) failed = true;
         if (std::min(dv, std::fabs(dv - n_columns)) > std::max(std::fabs(last.dvs * step), 0.1)) failed = true;
         if (k == 3 && cadis(gc, word(12), &kThree) > (value + len) * (value + len)) failed = true;
       }
       // 3.8 The surface's slopes from the derivative system.
-      if (!failed && !ended) {
+      if (!failed) {
         const double uv[2] = {cur.u, cur.v};
         double f[2], g[2], jm[4];
         const int32_t ld = 2;
@@ -428,10 +455,11 @@ int32_t stire(const double* spine, const int32_t* spine_arc, const double* spine
           }
         }
       }
-      if (ended) break;
       if (failed) {
         // 3.11 Again from the last station with half the step.
         crease = false;
+        if (retrying && cur.sa != last.sa) enter_arc(last.sa);
+        retrying = false;
         if (!stored) break;
         step /= 2.0;
         factor = 0.99;
@@ -457,6 +485,7 @@ int32_t stire(const double* spine, const int32_t* spine_arc, const double* spine
       last = cur;
       last_step = step;
       stored = true;
+      retrying = false;
       if (n >= cap) return 0;
       // 3.10 The next step, clipped against the predicted positions.
       step = std::max(std::min(limit, 0.5), min_step) * dir;

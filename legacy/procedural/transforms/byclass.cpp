@@ -370,7 +370,10 @@ int32_t dupob3(const int32_t* list, const int32_t* count, const double* matrix, 
       ok = false;
       break;
     }
-    if (type == 255) {
+    // A solid node starts its own node entry, also when it is met as a type
+    // 232 standing for a node: the node's words after its move go to the
+    // entry it started, never into another node's.
+    if (type == 255 || (type == 232 && subtype == 255)) {
       NodeEntry n;
       n.node = id;
       inuver(&e, n.before);

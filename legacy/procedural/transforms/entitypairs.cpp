@@ -63,6 +63,8 @@ bool make_composite_curves(EntityOperand (&op)[2], int32_t* table, int32_t* stat
     const int32_t zero = 0;
     const int32_t r = defcrv(&zero, &count, kov::shw::record(first), kov::shw::record(second), &zero, &o.curve,
                              &error);
+    // The definition answers in gmacer's error word.
+    kov::gm::set(kov::gm::kErrorWord, error);
     detes(table);
     *table = 0;
     if (r != 0) return *status = database_status(error), false;
@@ -100,8 +102,12 @@ bool pair_near(const EntityOperand& a, const EntityOperand& b, double tolerance,
 bool erase_made(EntityOperand (&op)[2], bool report, int32_t* status) {
   for (EntityOperand& o : op) {
     if (!o.made) continue;
+    // A reported erasure answers in gmacer's error word; the clean-up of a
+    // failure in a scratch word that leaves the failure's record alone.
     int32_t error = 0;
-    if (mbueff(&o.curve, &error) != 0 && report) return *status = database_status(error), false;
+    const int32_t r = mbueff(&o.curve, &error);
+    if (report) kov::gm::set(kov::gm::kErrorWord, error);
+    if (r != 0 && report) return *status = database_status(error), false;
     o.made = false;
   }
   return true;

@@ -30,14 +30,16 @@ void report_wrong_kind(int32_t entity, int32_t element);
 // converted). False with the status set.
 bool convert_pair(EntityOperand (&op)[2], int32_t* status);
 // Each composite taken as one temporary polynomial curve (made true); the
-// conversion table is taken in *table and given back.
+// conversion table is taken in *table and given back. The definition
+// answers in gmacer's error word (7 for 200 or 201, else 1997 on failure).
 bool make_composite_curves(EntityOperand (&op)[2], int32_t* table, int32_t* status);
 // The geometry library's work opened (*open true) and both prepared.
 bool prepare_pair(EntityOperand (&op)[2], bool* open, int32_t* status);
 // Whether a lies within the tolerance of b (a's dimension at most b's).
 bool pair_near(const EntityOperand& a, const EntityOperand& b, double tolerance, int32_t* answer, int32_t* status);
 // The temporary curves erased. With report, a refused erasure stops there
-// with its status; without, every erasure is tried and nothing reported.
+// with its status, its answer in gmacer's error word; without, every
+// erasure is tried and nothing reported.
 bool erase_made(EntityOperand (&op)[2], bool report, int32_t* status);
 
 }  // namespace kov::trf

@@ -92,10 +92,21 @@ KOV_LXG_API int32_t colln(const double* a, const double* b);
 KOV_LXG_API int32_t solepa(const int32_t* path, const int32_t* mode, int32_t* entries, int32_t* references,
                            int32_t* kind, int32_t* status);
 // The version change of a node (before, after: its two version words) under
-// a polyhedral solid: nothing is recorded here. Status 27 when the solid or
-// the node does not exist.
+// a polyhedral solid, recorded in order (node_changes). Status 27 when the
+// solid or the node does not exist (nothing recorded).
 KOV_LXG_API int32_t somnib(const int32_t* solid, const int32_t* node, const int32_t* before, const int32_t* after,
                            int32_t* status);
+#ifdef __cplusplus
+#include <vector>
+namespace kov::lxg {
+struct NodeChange {
+  int32_t solid = 0, node = 0, before[2] = {0, 0}, after[2] = {0, 0};
+};
+// The node version changes somnib recorded, oldest first.
+KOV_EXPORT const std::vector<NodeChange>& node_changes();
+KOV_EXPORT void reset_node_changes();
+}  // namespace kov::lxg
+#endif
 // Renumbering of a sorted element list after a son change: element numbers
 // never change here, so this is never asked; 3999 with a trace.
 KOV_LXG_API int32_t majtab(int32_t* list, const int32_t* count, const int32_t* first, const int32_t* renumbered,
