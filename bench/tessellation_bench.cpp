@@ -75,6 +75,26 @@ BENCHMARK(BM_Cylinder)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark
 void BM_Sphere(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::sphere); }
 BENCHMARK(BM_Sphere)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The exact cube at chord 1/10 (12 triangles) meshed after one meshing of
+// the sphere at chord 1/N (none for 0), made once before the timed runs in
+// the same process: a meshing's cost should be its own, whatever meshings
+// the process made before. ExactCube/10 run alone in a process of its own
+// is the fresh figure.
+void BM_ExactCubeAfterSphere(benchmark::State& state) {
+  kov::fx::Model m;
+  kov::bench::tessellation_tolerances(m);
+  const int32_t cube = kov::bench::exact_solid(m, kov::bench::Solid::cube);
+  double before = 0;
+  if (state.range(0) > 0) {
+    const int32_t sphere = kov::bench::exact_solid(m, kov::bench::Solid::sphere);
+    before = kov::bench::tessellate_solid(sphere, kov::bench::Surface::none, 1.0 / state.range(0)).triangles;
+  }
+  kov::bench::timed_runs(state, kov::bench::Surface::cube,
+                         [&](kov::bench::Surface s) { return kov::bench::tessellate_solid(cube, s, 0.1); });
+  state.counters["triangles_before"] = before;
+}
+BENCHMARK(BM_ExactCubeAfterSphere)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // The exact unit cube at a step of 1/N: the triangles grow as N^2, and the
 // merging of the short bars the grid leaves along the edges must grow with
 // them, not with their square.

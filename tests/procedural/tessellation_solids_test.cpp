@@ -77,6 +77,40 @@ TEST_F(Solids, AStepFinerThanTheSagMeshesEveryFaceAtThatStep) {
   EXPECT_TRUE(kov::fx::verify().empty());
 }
 
+TEST_F(Solids, AMeshingAfterALargerOneAnswersWhatItAnswersAlone) {
+  // The meshing keeps an index of the bars' ends from one meshing to the
+  // next and empties it of what each put in: a small mesh made after a
+  // larger one (whose index took more room and more keys) must come out
+  // as it came out first, point for point and triangle for triangle.
+  const kov::fx::Solid cube = m.cube();
+  kov::fx::plane_parameter_curves(m, cube);
+  const kov::fx::Solid sphere = kov::fx::meshing_sphere(m, 1.0, 21);
+  struct Mesh {
+    std::vector<double> points;
+    std::vector<int32_t> triangles;
+  };
+  auto take = [&](int32_t volume, double sag, double step) {
+    Tables t;
+    Mesh out;
+    mesh(volume, sag, step, &t);
+    out.points.assign(t.point(1), t.point(1) + t.pc);
+    out.triangles.assign(t.tri(), t.tri() + t.tc);
+    return out;
+  };
+  const int before = kov::test::pool_blocks(1);
+  const Mesh alone = take(cube.volume, 0.5, 0.1);
+  ASSERT_FALSE(alone.triangles.empty());
+  for (const double sag : {0.01, 0.002}) {
+    SCOPED_TRACE(sag);
+    EXPECT_FALSE(take(sphere.volume, sag, 1e6).triangles.empty());
+    const Mesh after = take(cube.volume, 0.5, 0.1);
+    EXPECT_EQ(after.points, alone.points);
+    EXPECT_EQ(after.triangles, alone.triangles);
+  }
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+  EXPECT_TRUE(kov::fx::verify().empty());
+}
+
 TEST_F(Solids, EdgeUsesAreReadThroughTheirCurvesOnTheirOwnFacesSupports) {
   // The topology answers each edge use of the cube with the curve it runs
   // along in its face's plane; one curve moved onto another plane is not

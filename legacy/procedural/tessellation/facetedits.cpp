@@ -30,8 +30,10 @@ namespace {
 // each against the bar itself. The keys (face, point) are held by open
 // addressing and each key's bars as a chain of links in the order they were
 // noted, so that neither takes memory of its own; the storage is kept from
-// one pass to the next. Out of memory, the index is given up for the rest
-// of the pass and the readers walk the rings instead.
+// one pass to the next, and the slots a pass took are listed so that
+// emptying the index costs what the pass put in, not the size the largest
+// pass of the process left the table at. Out of memory, the index is given
+// up for the rest of the pass and the readers walk the rings instead.
 class EndIndex {
  public:
   bool active = false;
@@ -42,12 +44,12 @@ class EndIndex {
     std::vector<int32_t>().swap(head_);
     std::vector<int32_t>().swap(tail_);
     std::vector<Link>().swap(links_);
-    used_ = 0;
+    std::vector<size_t>().swap(taken_);
   }
 
   void clear() {
-    std::fill(keys_.begin(), keys_.end(), kEmpty);
-    used_ = 0;
+    for (const size_t s : taken_) keys_[s] = kEmpty;
+    taken_.clear();
     links_.clear();
   }
   void add(int64_t key, int32_t bar) {
@@ -61,7 +63,7 @@ class EndIndex {
   // The bars listed under key, the key's list emptied; false when none is.
   bool take(int64_t key, std::vector<int32_t>* bars) {
     bars->clear();
-    if (used_ == 0) return false;
+    if (taken_.empty()) return false;
     const size_t s = slot(key, false);
     if (keys_[s] != key) return false;
     for (int32_t l = head_[s]; l >= 0; l = links_[static_cast<size_t>(l)].next)
@@ -84,28 +86,32 @@ class EndIndex {
   // The key's slot, or the free slot where it would go (made its own when
   // `insert`, the table grown first when half full).
   size_t slot(int64_t key, bool insert) {
-    if (insert && 2 * (used_ + 1) > keys_.size()) grow();
+    if (insert && 2 * (taken_.size() + 1) > keys_.size()) grow();
     const size_t mask = keys_.size() - 1;
     size_t s = static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
     while (keys_[s] != kEmpty && keys_[s] != key) s = (s + 1) & mask;
-    if (insert && keys_[s] == kEmpty) keys_[s] = key, head_[s] = tail_[s] = -1, ++used_;
+    if (insert && keys_[s] == kEmpty) {
+      taken_.push_back(s);
+      keys_[s] = key, head_[s] = tail_[s] = -1;
+    }
     return s;
   }
   void grow() {
     std::vector<int64_t> keys = std::move(keys_);
     std::vector<int32_t> head = std::move(head_), tail = std::move(tail_);
+    std::vector<size_t> taken = std::move(taken_);
     const size_t n = std::max<size_t>(64, 2 * keys.size());
     keys_.assign(n, kEmpty), head_.assign(n, -1), tail_.assign(n, -1);
-    used_ = 0;
-    for (size_t k = 0; k < keys.size(); ++k)
-      if (keys[k] != kEmpty) {
-        const size_t s = slot(keys[k], true);
-        head_[s] = head[k], tail_[s] = tail[k];
-      }
+    taken_.clear();
+    taken_.reserve(n / 2);
+    for (const size_t k : taken) {
+      const size_t s = slot(keys[k], true);
+      head_[s] = head[k], tail_[s] = tail[k];
+    }
   }
   std::vector<int64_t> keys_;
   std::vector<int32_t> head_, tail_;
-  size_t used_ = 0;
+  std::vector<size_t> taken_;  // the slots holding a key, in the order taken
   std::vector<Link> links_;
 };
 EndIndex& ends() {
