@@ -1,5 +1,5 @@
 // Hidden lines: time per run of the engine for a grid of 10 x 10 unit
-// cubes and for a tessellated sphere of 2 n^2 facets (n = 8 to 64: the
+// cubes (its faces unmarked, then marked convex) and for a tessellated sphere of 2 n^2 facets (n = 8 to 64: the
 // growth with the facets of one polyhedron), seen along (1, 1, 1); the
 // counts of visible and hidden segments are reported beside the times.
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hlr_host.h"
+#include "kov/polyblock.h"
 #include "kovfixtures.h"
 
 namespace {
@@ -18,6 +19,27 @@ std::vector<double> cube_block() {
                                         {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
   return kov::fx::polyhedral_block(
       v, {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}});
+}
+
+// The block with its faces marked convex, as a host that knows them so
+// marks them: bit value 2 of the block's 32-bit word at byte 12, and bit 0
+// of byte 4 of every face record. Its faces are then cut by the walk of
+// one convex loop instead of the general polygon cut.
+std::vector<double> convex_marked(std::vector<double> units) {
+  namespace pb = kov::pb;
+  pb::Block b(units.data());
+  b.set_i32(pb::kWordByte, b.i32(pb::kWordByte) | 2);
+  int32_t p = b.first_subvolume_unit();
+  for (int32_t sv = 0; sv < b.ns(); ++sv) {
+    int32_t f = p + pb::kSvFirstFaceUnit - 1;
+    for (int32_t i = 0; i < b.sv_faces(p); ++i) {
+      const std::size_t at = pb::unit_byte(f) + pb::kFaW3Byte;
+      b.set_i16(at, static_cast<int16_t>(b.i16(at) | 1));
+      f += b.fa_length(f);
+    }
+    p += b.sv_length(p);
+  }
+  return units;
 }
 
 std::vector<double> sphere_block(int n) {
@@ -40,15 +62,27 @@ void run(benchmark::State& state, kov::test::PolyhedraHost& host) {
   state.counters["hidden"] = host.hidden;
 }
 
-void BM_GridOfCubes(benchmark::State& state) {
-  kov::fx::Model model;
+std::vector<kov::test::PolyhedraHost::Instance> grid() {
   std::vector<kov::test::PolyhedraHost::Instance> in;
   for (int i = 0; i < 10; ++i)
     for (int j = 0; j < 10; ++j) in.push_back({0, {1.5 * i, 1.5 * j, 0.0}});
-  kov::test::PolyhedraHost host({kov::test::polyline_table(cube_block())}, in);
+  return in;
+}
+
+void BM_GridOfCubes(benchmark::State& state) {
+  kov::fx::Model model;
+  kov::test::PolyhedraHost host({kov::test::polyline_table(cube_block())}, grid());
   run(state, host);
 }
 BENCHMARK(BM_GridOfCubes)->Unit(benchmark::kMillisecond);
+
+// The same grid, its cube's faces marked convex.
+void BM_GridOfConvexCubes(benchmark::State& state) {
+  kov::fx::Model model;
+  kov::test::PolyhedraHost host({kov::test::polyline_table(convex_marked(cube_block()))}, grid());
+  run(state, host);
+}
+BENCHMARK(BM_GridOfConvexCubes)->Unit(benchmark::kMillisecond);
 
 void BM_TessellatedSphere(benchmark::State& state) {
   kov::fx::Model model;

@@ -5,9 +5,12 @@
 // (the box exactly, the round cylinder pi r^2 h for the faceted one).
 // The same cylinder as an exact volume, its side a patchwork whose x and y
 // are nc terms of the series of the cosine and sine (nc = 5 to 21: the
-// tolerance of the surface), integrated by the Newton-Cotes rule: time per
+// tolerance of the surface, and the model's length tolerances no finer than
+// the gap its quarters leave), integrated by the Newton-Cotes rule: time per
 // record, relative errors of the volume ("error") and of Izz ("izz_error"),
-// and the surface's own deviation from the circle ("surface_error"). That
+// the surface's own deviation from the circle ("surface_error") and the
+// length tolerance ("tolerance"). A case whose computation answers a status
+// fails with it. That
 // cylinder cut finer, its side a patchwork of around x rows patches: the
 // growth with the number of patches. The solids the generation makes of a
 // torus node (radii 3 and 1: its 4 x 4 patches of 21 x 21 terms) and of a
@@ -15,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "kovchecking.h"
@@ -27,6 +31,14 @@
 
 namespace {
 
+// A computation that answers a status fails its case: the record is then
+// no result, and the time is not that of a computation.
+bool failed(benchmark::State& state, int32_t status) {
+  if (status == 0) return false;
+  state.SkipWithError(("status " + std::to_string(status)).c_str());
+  return true;
+}
+
 void run(benchmark::State& state, kov::fx::Model& m, int32_t solid, double exact) {
   const int32_t one = 1, kind = 1;
   double record[14];
@@ -35,6 +47,7 @@ void run(benchmark::State& state, kov::fx::Model& m, int32_t solid, double exact
   for (auto _ : state) {
     sold13(&solid, &one, &kind, record, &existed, &status);
     benchmark::DoNotOptimize(record);
+    if (failed(state, status)) return;
   }
   state.counters["error"] = std::fabs(record[1] - exact) / exact;
   state.counters["status"] = status;
@@ -60,27 +73,38 @@ BENCHMARK(FacetedCylinder)->RangeMultiplier(4)->Range(16, 4096);
 
 void ExactCylinder(benchmark::State& state) {
   const int nc = static_cast<int>(state.range(0));
-  kov::fx::Model m;
-  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-10, 0, 0, 0, 0, 0, 0, 0, 1e-12});
-  const int32_t volume = kov::fx::curve_cylinder(m, 1.0, 2.0, nc);
   const double pi = std::acos(-1.0), value = 0.0;
-  double record[15];
-  int32_t n = 0, status = 0;
-  for (auto _ : state) {
-    ansvo(&volume, &n, &value, record, &status);
-    benchmark::DoNotOptimize(record);
-  }
-  const double vol = pi * 2.0, izz = vol / 2;
-  state.counters["error"] = std::fabs(record[1] - vol) / vol;
-  state.counters["izz_error"] = std::fabs(record[7] - izz) / izz;
-  // The radius of the series at the end of a quarter (its worst place).
+  // The end of a quarter: the radius of the series there (its worst place)
+  // and how far it is from the start of the next quarter, where the
+  // series of that one starts on the circle.
   double x = 0.0, y = 0.0, f = 1.0;
   for (int i = 0; i < nc; ++i) {
     x += f * std::cos(i * pi / 2);
     y += f * std::sin(i * pi / 2);
     f *= (pi / 2) / (i + 1);
   }
-  state.counters["surface_error"] = std::fabs(std::hypot(x, y) - 1.0);
+  const double surface_error = std::fabs(std::hypot(x, y) - 1.0), gap = std::hypot(x, y - 1.0);
+  // The model's lengths are only as close as its surface: with fewer
+  // terms the quarters end further from one another than 1e-6, the seam
+  // of the side does not close at that tolerance and the volume is
+  // refused as open. The length tolerances are then the gap's (the
+  // closing of the shells allows ten times the second).
+  const double length = std::fmax(1e-6, gap);
+  kov::fx::Model m;
+  m.tolerance_set({length, length, 1e6, 1e-10, 0, 0, 0, 0, 0, 0, 0, 1e-12});
+  const int32_t volume = kov::fx::curve_cylinder(m, 1.0, 2.0, nc);
+  double record[15];
+  int32_t n = 0, status = 0;
+  for (auto _ : state) {
+    ansvo(&volume, &n, &value, record, &status);
+    benchmark::DoNotOptimize(record);
+    if (failed(state, status)) return;
+  }
+  const double vol = pi * 2.0, izz = vol / 2;
+  state.counters["error"] = std::fabs(record[1] - vol) / vol;
+  state.counters["izz_error"] = std::fabs(record[7] - izz) / izz;
+  state.counters["surface_error"] = surface_error;
+  state.counters["tolerance"] = length;
   state.counters["status"] = status;
 }
 BENCHMARK(ExactCylinder)->DenseRange(5, 21, 4);
@@ -148,6 +172,7 @@ void exact_runs(benchmark::State& state, int32_t volume, double want_vol, double
   for (auto _ : state) {
     ansvo(&volume, &n, &value, record, &status);
     benchmark::DoNotOptimize(record);
+    if (failed(state, status)) return;
   }
   record_counters(state, record, want_vol, want_izz, status);
 }
@@ -178,6 +203,7 @@ void generated_runs(benchmark::State& state, int32_t node, double want_vol, doub
   for (auto _ : state) {
     sold13(&solid, &blocks, &kind, record, &existed, &status);
     benchmark::DoNotOptimize(record);
+    if (failed(state, status)) return;
   }
   record_counters(state, record, want_vol, want_izz, status);
 }

@@ -58,6 +58,14 @@ const double kPi = std::acos(-1.0);
 
 void tolerances(kov::fx::Model& m) { m.tolerance_set({1e-6, 1e-6, 1e6, 1e-10, 0, 0, 0, 0, 0, 0, 0, 1e-12}); }
 
+// A computation of ours that answers a status fails its case: the record
+// is then no result.
+bool failed(benchmark::State& state, int32_t status) {
+  if (status == 0) return false;
+  state.SkipWithError(("status " + std::to_string(status)).c_str());
+  return true;
+}
+
 void counters(benchmark::State& state, double vol, double izz, double want_vol, double want_izz) {
   state.counters["error"] = std::fabs(vol - want_vol) / want_vol;
   state.counters["izz_error"] = std::fabs(izz - want_izz) / want_izz;
@@ -81,6 +89,7 @@ void polyhedral(benchmark::State& state, int32_t solid, double want_vol, double 
   for (auto _ : state) {
     sold13(&solid, &one, &kind, record, &existed, &status);
     benchmark::DoNotOptimize(record);
+    if (failed(state, status)) return;
   }
   counters(state, record[1], record[7], want_vol, want_izz);
 }
@@ -137,6 +146,7 @@ void OursExactCylinder(benchmark::State& state) {
   for (auto _ : state) {
     ansvo(&volume, &n, &value, record, &status);
     benchmark::DoNotOptimize(record);
+    if (failed(state, status)) return;
   }
   counters(state, record[1], record[7], kCylVol, kCylIzz);
 }
@@ -311,6 +321,7 @@ void ours_generated(benchmark::State& state, bool torus) {
   for (auto _ : state) {
     sold13(&g.solid, &g.blocks, &kind, record, &existed, &status);
     benchmark::DoNotOptimize(record);
+    if (failed(state, status)) return;
   }
   const Exact& want = torus ? kTorus : kCylinder;
   counters(state, record[1], record[7], want.vol, want.izz);

@@ -153,6 +153,34 @@ TEST_F(SegmentCuts, AHoleIsWalkedOnlyWhereItsBoxMeetsTheSegment) {
   }
 }
 
+// The cuts keep their work lists from one face to the next: a face of one
+// loop cut or tested after the holed one, and the holed one again after
+// it, each answers as if alone (no loop, hole or crossing carried over).
+TEST_F(SegmentCuts, AFaceCutAfterAnotherAnswersAsAlone) {
+  const HoledSquare holed;
+  HoledSquare plain;
+  plain.block = kov::fx::polyhedral_block({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, {{1, 2, 3, 4}});
+  plain.face = kov::pb::Block(plain.block.data()).first_subvolume_unit() + 2;
+  const double s = 1.0 / 6.0;
+  const Point a = {-1, 2, -1}, b = {5, 2, -1}, centre = {2, 2, -1};
+  const std::vector<double> through_hole = {s, 2 * s, 4 * s, 5 * s}, whole = {s, 5 * s};
+  const double tol = 1.0e-9;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    expect_intervals(holed.cut(a, b, nullptr, &status), through_hole);
+    expect_intervals(plain.cut(a, b, nullptr, &status), whole);
+    int32_t in_hole = -1, on_plain = -1;
+    EXPECT_EQ(vshpnc(centre.data(), holed.points.data(), nullptr, holed.block.data(), &holed.face, &tol, &in_hole,
+                     &status),
+              0);
+    EXPECT_EQ(vshpnc(centre.data(), plain.points.data(), nullptr, plain.block.data(), &plain.face, &tol, &on_plain,
+                     &status),
+              0);
+    EXPECT_EQ(in_hole, -1) << "seen through the hole";
+    EXPECT_EQ(on_plain, 0) << "hidden by the plain square";
+  }
+}
+
 // One segment from (0, 0) to (4, 0) at depth 0 and other bars along or
 // across it; larger z lies in front.
 class OtherBar : public SegmentCuts {

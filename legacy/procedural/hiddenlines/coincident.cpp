@@ -119,8 +119,9 @@ int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, con
       }
     }
   }
-  std::vector<double> covered(rtab(pieces, 1), rtab(pieces, 1) + pieces[kCount]);
-  std::vector<double> p;
+  // Work lists kept from one segment to the next.
+  static std::vector<double> covered, p;
+  covered.assign(rtab(pieces, 1), rtab(pieces, 1) + pieces[kCount]);
   frame(covered, &p);
   if (!store_pieces(p, pieces)) return fail_icod(status, 36, 1, "VSHBCF");
   return 0;

@@ -51,33 +51,34 @@ bool meets(const float* box, const float* seg) {
   return box[0] <= seg[1] && box[1] >= seg[0] && box[2] <= seg[3] && box[3] >= seg[2] && box[5] >= seg[4];
 }
 
-// The vertex loops of the face at 1-based data index `face_data` of a
-// block, each as vertex numbers in running order (bars chained).
-std::vector<std::vector<int32_t>> face_loops(const Block& b, int32_t face_unit) {
-  std::vector<std::vector<int32_t>> loops;
+// The vertex loops of the face at unit `face_unit` of a block, each as
+// vertex numbers in running order (bars chained).
+void face_loops(const Block& b, int32_t face_unit, FaceLoops* out, int32_t most) {
+  out->vertices.clear();
+  out->starts.assign(1, 0);
   int32_t w = kov::pb::kFaFirstDomainWord;
-  for (int32_t d = 1; d <= b.fa_domains(face_unit); ++d) {
-    const int32_t n = b.word(face_unit, w++);
-    std::vector<int32_t> bars;
-    for (int32_t k = 0; k < n; ++k) bars.push_back(b.word(face_unit, w++));
-    std::vector<int32_t> loop;
+  const int32_t domains = std::min(b.fa_domains(face_unit), most);
+  for (int32_t d = 1; d <= domains; ++d) {
+    const int32_t n = b.word(face_unit, w);
+    const int32_t first = w + 1;
+    w = first + std::max(n, 0);
+    auto bar_at = [&](int32_t k) { return b.word(face_unit, first + k); };
     bool ok = n >= 3;
-    for (int32_t bar : bars) ok = ok && bar >= 1 && bar <= b.nb();
+    for (int32_t k = 0; k < n && ok; ++k) ok = bar_at(k) >= 1 && bar_at(k) <= b.nb();
     if (ok) {
-      const int32_t a0 = b.bar(bars[0], 0), a1 = b.bar(bars[0], 1);
-      const int32_t c0 = b.bar(bars[1], 0), c1 = b.bar(bars[1], 1);
+      const int32_t a0 = b.bar(bar_at(0), 0), a1 = b.bar(bar_at(0), 1);
+      const int32_t c0 = b.bar(bar_at(1), 0), c1 = b.bar(bar_at(1), 1);
       int32_t cur = (a1 == c0 || a1 == c1) ? a1 : a0;
-      loop.push_back(cur == a1 ? a0 : a1);
-      loop.push_back(cur);
+      out->vertices.push_back(cur == a1 ? a0 : a1);
+      out->vertices.push_back(cur);
       for (int32_t k = 1; k + 1 < n; ++k) {
-        const int32_t e0 = b.bar(bars[k], 0), e1 = b.bar(bars[k], 1);
+        const int32_t e0 = b.bar(bar_at(k), 0), e1 = b.bar(bar_at(k), 1);
         cur = e0 == cur ? e1 : e0;
-        loop.push_back(cur);
+        out->vertices.push_back(cur);
       }
     }
-    loops.push_back(loop);
+    out->starts.push_back(static_cast<int32_t>(out->vertices.size()));
   }
-  return loops;
 }
 
 namespace {
@@ -94,23 +95,22 @@ const double* vertex_point(const double* points, int32_t v) { return points + 3 
 
 }  // namespace
 
-std::vector<double> polygon_cut(const SegLine& s, double t1, double t2, const double* points, const double* block,
-                                int32_t face_unit, const int32_t* hiding, bool convex, int32_t* status) {
+void polygon_cut(const SegLine& s, double t1, double t2, const double* points, const double* block, int32_t face_unit,
+                 const int32_t* hiding, bool convex, int32_t* status, std::vector<double>* out) {
   const double line[3] = {s.a, s.b, s.c}, p1[2] = {s.x1, s.y1};
-  std::vector<double> out;
+  out->clear();
   if (convex) {
     double iv[2];
     int32_t n = 0;
     vshbcx(line, p1, &t1, &t2, points, block, &face_unit, &s.ptol, iv, &n, status);
-    out.assign(iv, iv + n);
-    return out;
+    out->assign(iv, iv + n);
+    return;
   }
   int32_t d[5] = {0, 0, 0, 0, 3};
   const int32_t* holes = hiding[hHoles - 1] > 0 ? hole_box(hiding[hHole0 - 1]) : nullptr;
   if (vshbnc(line, p1, &t1, &t2, points, s.box, holes, block, &face_unit, &s.ptol, data, d, status) == 0)
-    out.assign(rtab(d, 1), rtab(d, 1) + d[kCount]);
+    out->assign(rtab(d, 1), rtab(d, 1) + d[kCount]);
   tab_free(d);
-  return out;
 }
 
 bool merge_into(std::vector<double>* list, const double* add, int32_t n) {
@@ -152,11 +152,15 @@ bool store_pieces(const std::vector<double>& p, int32_t* d) {
 
 int32_t vshmer(double* list1, int32_t* n1, const double* list2, const int32_t* n2, const double* tol,
                const double* lower, const double* upper, int32_t* visible) {
-  std::vector<std::pair<double, double>> iv;
+  // Work lists kept from one merge to the next.
+  static std::vector<std::pair<double, double>> iv;
+  static std::vector<double> u, c;
+  iv.clear();
+  u.clear();
+  c.clear();
   for (int32_t k = 0; k + 1 < *n1; k += 2) iv.emplace_back(list1[k], list1[k + 1]);
   for (int32_t k = 0; k + 1 < *n2; k += 2) iv.emplace_back(list2[k], list2[k + 1]);
   std::sort(iv.begin(), iv.end());
-  std::vector<double> u;
   for (const auto& p : iv) {
     if (!u.empty() && p.first <= u.back()) {
       u.back() = std::fmax(u.back(), p.second);
@@ -165,7 +169,6 @@ int32_t vshmer(double* list1, int32_t* n1, const double* list2, const int32_t* n
       u.push_back(p.second);
     }
   }
-  std::vector<double> c;
   for (double x : u) {
     if (!c.empty() && x - c.back() <= *tol) c.pop_back();
     else c.push_back(x);
@@ -222,7 +225,8 @@ int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, con
   const int32_t* cur_bar = wordp(current[5]);
   const int32_t cur_kind = hi16(cur[fClass - 1]);
   (void)bar;
-  std::vector<double> hidden, cut;
+  static std::vector<double> hidden, cut;
+  hidden.clear();
   static std::vector<int32_t> near;
   int32_t a2 = 0;
   for (int32_t fi = 1; fi <= list_a[0]; ++fi) {
@@ -279,7 +283,7 @@ int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, con
         if (front != 0) continue;
         const int32_t face_unit = h[hData - 1] - f[fBlock - 1];
         const bool convex_face = convex && (blk.i16(kov::pb::unit_byte(face_unit) + 4) & 1);
-        cut = polygon_cut(s, t1, t2, points, data + f[fBlock - 1], face_unit, h, convex_face, status);
+        polygon_cut(s, t1, t2, points, data + f[fBlock - 1], face_unit, h, convex_face, status, &cut);
         if (*status != 0) return 1;
         if (cut.empty()) continue;
         if (cut.size() == 2 && cut[1] - cut[0] >= 1.0 - 1.0e-12) {
@@ -293,7 +297,7 @@ int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, con
       }
     }
   }
-  std::vector<double> p;
+  static std::vector<double> p;
   frame(hidden, &p);
   if (!store_pieces(p, table)) return fail_icod(status, 36, 1, "VSHBCH");
   return 0;
@@ -307,11 +311,11 @@ int32_t vshbcx(const double* line, const double* p1, const double* t1p, const do
   *status = 0;
   *count = 0;
   const double t1 = *t1p, t2 = *t2p, tol = *ptol;
-  const Block b(const_cast<double*>(block));
-  const auto loops = face_loops(b, *face);
-  if (loops.empty() || loops[0].size() < 3) return 0;
-  const auto& loop = loops[0];
-  const int32_t n = static_cast<int32_t>(loop.size());
+  static FaceLoops loops;
+  face_loops(Block(const_cast<double*>(block)), *face, &loops, 1);
+  if (loops.count() == 0 || loops.size(0) < 3) return 0;
+  const int32_t* loop = loops.at(0);
+  const int32_t n = loops.size(0);
   double stored[2] = {0, 0};
   int32_t ns = 0;
   bool in1 = false, in2 = false;
@@ -326,8 +330,8 @@ int32_t vshbcx(const double* line, const double* p1, const double* t1p, const do
     return 0;
   };
   for (int32_t i = 0; i < n && ns < 2; ++i) {
-    const LinePos a = line_pos(line, p1, vertex_point(points, loop[static_cast<std::size_t>(i)]));
-    const LinePos e = line_pos(line, p1, vertex_point(points, loop[static_cast<std::size_t>((i + 1) % n)]));
+    const LinePos a = line_pos(line, p1, vertex_point(points, loop[i]));
+    const LinePos e = line_pos(line, p1, vertex_point(points, loop[(i + 1) % n]));
     const bool on_a = std::fabs(a.d) <= tol, on_e = std::fabs(e.d) <= tol;
     if (on_a && on_e) {
       // The side lies on the line: it is the hidden interval where it
@@ -402,13 +406,17 @@ int32_t vshbnc(const double* line, const double* p1, const double* t1p, const do
     tab_free(runs);
     return 0;
   };
-  const Block b(const_cast<double*>(block));
-  const auto loops = face_loops(b, *face);
-  std::vector<double> cross;
+  // Work lists kept from one cut to the next.
+  static FaceLoops loops;
+  static std::vector<double> cross;
+  static std::vector<LinePos> q;
+  static std::vector<int> sg;
+  face_loops(Block(const_cast<double*>(block)), *face, &loops);
+  cross.clear();
   bool in1 = false, in2 = false;
-  for (std::size_t l = 0; l < loops.size(); ++l) {
-    const auto& loop = loops[l];
-    const int32_t n = static_cast<int32_t>(loop.size());
+  for (std::size_t l = 0; l < loops.count(); ++l) {
+    const int32_t* loop = loops.at(l);
+    const int32_t n = loops.size(l);
     if (n < 3) continue;
     if (l > 0 && holes != nullptr) {
       const int32_t* hb = holes + (l - 1) * kHoleWords;
@@ -416,11 +424,11 @@ int32_t vshbnc(const double* line, const double* p1, const double* t1p, const do
           getf(hb, 4) < seg_box[2])
         continue;
     }
-    std::vector<LinePos> q(static_cast<std::size_t>(n));
-    std::vector<int> sg(static_cast<std::size_t>(n));
+    q.resize(static_cast<std::size_t>(n));
+    sg.resize(static_cast<std::size_t>(n));
     int32_t start = -1;
     for (int32_t i = 0; i < n; ++i) {
-      q[i] = line_pos(line, p1, vertex_point(points, loop[static_cast<std::size_t>(i)]));
+      q[i] = line_pos(line, p1, vertex_point(points, loop[i]));
       sg[i] = q[i].d > tol ? 1 : q[i].d < -tol ? -1 : 0;
       if (sg[i] != 0 && start < 0) start = i;
     }
@@ -461,7 +469,9 @@ int32_t vshbnc(const double* line, const double* p1, const double* t1p, const do
       i = m;
     }
   }
-  std::vector<double> r;
+  static std::vector<double> r, s;
+  static std::vector<std::pair<double, double>> rp;
+  r.clear();
   if (cross.empty()) {
     if (in1 && in2) r = {t1, t2};
   } else {
@@ -473,10 +483,10 @@ int32_t vshbnc(const double* line, const double* p1, const double* t1p, const do
   }
   if (r.size() >= 2 && r.back() - r.front() <= 1.0e-12) r.clear();
   if (runs[kCount] > 0) {
-    std::vector<std::pair<double, double>> rp;
+    rp.clear();
     for (int32_t k = 1; k + 1 <= runs[kCount]; k += 2) rp.emplace_back(base[runs[kIndex] + k - 1], base[runs[kIndex] + k]);
     if (rp.size() > 1) std::sort(rp.begin(), rp.end());
-    std::vector<double> s;
+    s.clear();
     for (const auto& p : rp) {
       s.push_back(p.first);
       s.push_back(p.second);
@@ -492,7 +502,7 @@ int32_t vshbnc(const double* line, const double* p1, const double* t1p, const do
       s.insert(s.end(), r.begin(), r.end());
       r = s;
     } else if (r.size() == 2 && s.front() >= r[1]) {
-      r.insert(r.end(), s.begin(), s.end());
+      for (const double x : s) r.push_back(x);
     } else {
       int32_t n1 = static_cast<int32_t>(r.size()), n2 = static_cast<int32_t>(s.size());
       r.resize(r.size() + s.size() + 2);

@@ -2,6 +2,7 @@
 // and the polygon walk of a hiding face.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "hl_filling.h"
@@ -18,10 +19,22 @@ bool make_line(const double* p1, const double* p2, SegLine* s);
 bool meets(const float* box, const float* seg);
 // Hidden intervals of [t1, t2] inside the polygon of the face at unit
 // `face_unit` of the block, by the convex walk or the general one (with the
-// hole boxes of the hiding face). A refused table sets the status.
-std::vector<double> polygon_cut(const SegLine& s, double t1, double t2, const double* points, const double* block,
-                                int32_t face_unit, const int32_t* hiding, bool convex, int32_t* status);
-std::vector<std::vector<int32_t>> face_loops(const kov::pb::Block& b, int32_t face_unit);
+// hole boxes of the hiding face) into `out`. A refused table sets the status.
+void polygon_cut(const SegLine& s, double t1, double t2, const double* points, const double* block, int32_t face_unit,
+                 const int32_t* hiding, bool convex, int32_t* status, std::vector<double>* out);
+// The vertex loops of a face, one after another in one table: loop l is
+// the `size(l)` vertex numbers from `at(l)`; a loop whose bars do not chain
+// is there with no vertex. Filled again for every face without giving its
+// memory back, so that a cut asks the heap for nothing once it has grown.
+struct FaceLoops {
+  std::vector<int32_t> vertices, starts;  // starts: count() + 1 places
+  std::size_t count() const { return starts.empty() ? 0 : starts.size() - 1; }
+  const int32_t* at(std::size_t l) const { return vertices.data() + starts[l]; }
+  int32_t size(std::size_t l) const { return starts[l + 1] - starts[l]; }
+};
+// The loops of the face at unit `face_unit` of the block, at most `most`
+// of them (the first, the outer one, for a convex face).
+void face_loops(const kov::pb::Block& b, int32_t face_unit, FaceLoops* out, int32_t most = INT32_MAX);
 // Merges the intervals `add` (n ends) into the list; true when the list
 // then covers the whole segment.
 bool merge_into(std::vector<double>* list, const double* add, int32_t n);

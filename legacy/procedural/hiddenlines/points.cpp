@@ -14,11 +14,13 @@ namespace {
 // plcopt on one loop: 0 on its outline, 1 outside, -1 inside, seen along z.
 // The loop's own points are numbered from 1, so that no vertex number has
 // to fit a 16-bit index of the whole point table.
-int32_t loop_position(const double* point, const double* points, const std::vector<int32_t>& loop) {
-  std::vector<double> pts;
-  std::vector<int16_t> ind;
-  for (int32_t x : loop) {
-    const double* q = points + 3 * static_cast<std::ptrdiff_t>(x - 1);
+int32_t loop_position(const double* point, const double* points, const int32_t* loop, int32_t size) {
+  static std::vector<double> pts;
+  static std::vector<int16_t> ind;
+  pts.clear();
+  ind.clear();
+  for (int32_t k = 0; k < size; ++k) {
+    const double* q = points + 3 * static_cast<std::ptrdiff_t>(loop[k] - 1);
     pts.insert(pts.end(), q, q + 3);
     ind.push_back(static_cast<int16_t>(ind.size() + 1));
     if (ind.size() >= 32767) break;
@@ -41,9 +43,10 @@ int32_t vshpcx(const double* point, const double* points, const double* block, c
                const double* tol, int32_t* visible, int32_t* status) {
   *status = 0;
   (void)tol;
-  const auto loops = face_loops(Block(const_cast<double*>(block)), *face);
-  if (loops.empty() || loops[0].size() < 3) return 0;
-  if (loop_position(point, points, loops[0]) == -1) *visible = 0;
+  static FaceLoops loops;
+  face_loops(Block(const_cast<double*>(block)), *face, &loops, 1);
+  if (loops.count() == 0 || loops.size(0) < 3) return 0;
+  if (loop_position(point, points, loops.at(0), loops.size(0)) == -1) *visible = 0;
   return 0;
 }
 
@@ -51,17 +54,17 @@ int32_t vshpnc(const double* point, const double* points, const int32_t* holes, 
                const int32_t* face, const double* tol, int32_t* visible, int32_t* status) {
   *status = 0;
   (void)tol;
-  const auto loops = face_loops(Block(const_cast<double*>(block)), *face);
+  static FaceLoops loops;
+  face_loops(Block(const_cast<double*>(block)), *face, &loops);
   bool hidden = false;
-  for (std::size_t l = 0; l < loops.size(); ++l) {
-    const auto& loop = loops[l];
-    if (loop.size() < 3) continue;
+  for (std::size_t l = 0; l < loops.count(); ++l) {
+    if (loops.size(l) < 3) continue;
     if (l > 0 && holes != nullptr) {
       const int32_t* hb = holes + (l - 1) * kHoleWords;
       if (point[0] < getf(hb, 1) || point[0] > getf(hb, 2) || point[1] < getf(hb, 3) || point[1] > getf(hb, 4))
         continue;
     }
-    const int32_t r = loop_position(point, points, loop);
+    const int32_t r = loop_position(point, points, loops.at(l), loops.size(l));
     if (l == 0) {
       if (r != -1) break;
       hidden = true;
