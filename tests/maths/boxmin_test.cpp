@@ -181,6 +181,24 @@ TEST(BoxMinimisation, CoordinateDescent) {
   n = 1;
   EXPECT_EQ(wnolfo(&flat, &n, implicit_fn, x, box, p, &st), 1);
   EXPECT_EQ(st, kNoDiagonal);
+  // A step that crosses the middle of the interval to the far bound leaves
+  // the coordinate on that bound, the constrained minimum.
+  Implicit beyond = quadratic({-0.5});
+  double from[1] = {0.9}, unit[2] = {0, 1};
+  ASSERT_EQ(wnolfo(&beyond, &n, implicit_fn, from, unit, p, &st), 0);
+  EXPECT_EQ(p[0], 0.0);
+  // A start outside the box is not refused: the pass brings it in.
+  Implicit g = quadratic({0.2, 0.7});
+  n = 2;
+  double outside[2] = {1.5, 0.5};
+  ASSERT_EQ(wnolfo(&g, &n, implicit_fn, outside, box, p, &st), 0);
+  EXPECT_EQ(st, 0);
+  EXPECT_NEAR(p[0], 0.2, 1e-12);
+  EXPECT_NEAR(p[1], 0.7, 1e-12);
+  // More variables than the state holds is refused.
+  n = 21;
+  EXPECT_EQ(wnolfo(&g, &n, implicit_fn, outside, box, p, &st), 1);
+  EXPECT_EQ(st, kBadArgument);
 }
 
 }  // namespace

@@ -111,11 +111,16 @@ TEST(Hermite, SplineSecondDerivatives) {
   EXPECT_EQ(status, 4718);
   EXPECT_EQ(ynlh5c(&n, &one, t, p, d, &kind, se, &o2, nullptr, s2, &status), 1);
   EXPECT_EQ(status, 4712);
-  // Nodes that coincide make the system singular.
-  const double tc[3] = {0, 0, 0};
+  // Nodes that coincide make the system singular; so do nodes so close that
+  // a diagonal of the system falls below 1e-15 (6 h1 h2 (h1 + h2) = 1.2e-17
+  // here), which the tridiagonal solver refuses.
+  const double tc[3] = {0, 0, 0}, close[3] = {0, 1e-6, 2e-6};
   double s3[3];
-  EXPECT_EQ(ynlh5c(&n, &m, tc, p, d, &k0, se, &o2, nullptr, s3, &status), 1);
-  EXPECT_EQ(status, 4703);
+  for (const double* nodes : {tc, close}) {
+    status = -1;
+    EXPECT_EQ(ynlh5c(&n, &m, nodes, p, d, &k0, se, &o2, nullptr, s3, &status), 1) << nodes[1];
+    EXPECT_EQ(status, 4703) << nodes[1];
+  }
 }
 
 TEST(Hermite, CubicPiecesAndParametrisations) {

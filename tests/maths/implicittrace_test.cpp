@@ -110,6 +110,38 @@ TEST(ImplicitTrace, LeavesTheBoxExactlyOnAFace) {
   EXPECT_NEAR(t.points[t.points.size() - 3], std::sqrt(0.75), 1e-9);
 }
 
+// The circle's function, failing (status 77) on the face x = 0 itself.
+int32_t failing_on_face(const void* context, const int32_t* m, const double* x, const int32_t* set, double* out,
+                        int32_t* status) {
+  for (int32_t p = 0; p < *m; ++p)
+    if (x[2 * p] == 0.0) {
+      *status = 77;
+      return 1;
+    }
+  return implicit_fn(context, m, x, set, out, status);
+}
+
+TEST(ImplicitTrace, AFailedCorrectionOnAFaceFindsNoBoundaryPoint) {
+  // The boundary search cannot correct onto the face x = 0: it finds no
+  // point there, the steps shrink and the trace stops before the face.
+  Implicit f = circle();
+  const int32_t n = 2, options = 2, record = 2;
+  const double tol = 1e-20, start[4] = {1, 0, 0, 1}, box[4] = {0, -2, 2, 2}, bounds[4] = {1e-6, 1e-6, 0.5, 0.5},
+               step = 0.07;
+  int32_t result = -1, st = -1;
+  ASSERT_EQ(ynchem(&f, &n, failing_on_face, &tol, start, box, bounds, &options, &step, &record, &result, &st), 0)
+      << st;
+  int32_t kind = 2, table = 0, count = 0, first = 1;
+  ASSERT_EQ(yncrea(&result, &kind, &table, &count, &st), 0);
+  std::vector<double> points((size_t)count * 2);
+  ASSERT_EQ(yutrea(&table, &first, &count, points.data(), &st), 0);
+  const double* last = points.data() + 2 * count - 2;
+  EXPECT_GT(last[0], 0.0);
+  EXPECT_LT(last[0], 1e-3);
+  EXPECT_NEAR(std::hypot(last[0], last[1]), 1, 1e-9);
+  EXPECT_EQ(yncend(&result, &st), 0);
+}
+
 TEST(ImplicitTrace, StepsShrinkWhereTheCurveEnds) {
   // y^2 = x^3 traced towards its cusp: the tangent turns back there.
   Implicit cusp(2, 1, [](const double* x, double* v, double* g, double* h) {

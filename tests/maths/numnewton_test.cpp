@@ -116,6 +116,12 @@ TEST(NumNewton, TrigonometricEquationCases) {
   int32_t n = 0, st = 0;
   EXPECT_EQ(ynzesc(zero, r, &n, &st), 1);
   EXPECT_EQ(st, kUndetermined);
+  // A product term below the cleaning threshold sends the equation down the
+  // path without it, but the polished roots solve the equation as given.
+  const double faint[4] = {1, 0.5, 5e-13, -0.3};
+  ASSERT_EQ(ynzesc(faint, r, &n, &st), 0);
+  ASSERT_EQ(n, 2);
+  for (int32_t i = 0; i < n; ++i) EXPECT_LT(std::fabs(trig(faint, r[i], false)), 1e-15) << r[i];
 }
 
 TEST(NumNewton, HyperbolicEquationCases) {

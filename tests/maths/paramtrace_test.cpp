@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "numeric_fixture.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+#undef KOV_TRACEHOOK_READER
 
 namespace {
 
@@ -225,12 +228,16 @@ TEST(ParametricTrace, Refusals) {
     EXPECT_EQ(t.rc, 1);
     EXPECT_EQ(t.status, c.status) << c.options << " " << c.record;
   }
-  // A curve that never moves: no start direction.
+  // A curve that never moves: no start direction, traced by the start and
+  // by the tracer.
   Param still;
   still.eval = [](double, double* x, double* d1, double* d2) { x[0] = x[1] = d1[0] = d1[1] = d2[0] = d2[1] = 0; };
+  kov::test::traces().clear();
   Traced t = trace(still, 0, 1, 2, 0.1);
   EXPECT_EQ(t.rc, 1);
   EXPECT_EQ(t.status, kNoPath);
+  EXPECT_TRUE(kov::test::traced(kNoPath, "WNCXIN  ")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(kNoPath, "YNCXEM  ")) << kov::test::trace_dump();
   // Event functions answer only set 1 for one point.
   int32_t one = 1, three = 3, two = 2, st = 0;
   double rec[5] = {2, -1, -1, 1, 1}, tt = 0, r = 0;

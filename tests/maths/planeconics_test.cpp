@@ -115,6 +115,21 @@ TEST(ConicTangents, ParallelToADirection) {
   const double zero[2] = {0, 0};
   EXPECT_EQ(ynjdvk(zero, ellipse, &whole, iv, &n, t, &st), 1);
   EXPECT_EQ(st, kNullVector);
+  // Arcs of an ellipse: the start in [0, 2 pi), the end after it and at most a
+  // turn later.
+  struct Arc {
+    double t0, t1;
+    int32_t status;
+  } arcs[] = {
+      {0, 2 * kPi, 0},      {2 * kPi - 0.5, 2 * kPi, 0}, {2 * kPi, 2 * kPi + 1, kBadArgument},
+      {-0.1, 1, kBadArgument}, {1, 1, kBadArgument},     {1, 1 + 2 * kPi + 1e-9, kBadArgument},
+  };
+  for (const Arc& c : arcs) {
+    const double range[2] = {c.t0, c.t1};
+    st = -1;
+    EXPECT_EQ(ynjdvk(d, ellipse, &arc, range, &n, t, &st), c.status != 0 ? 1 : 0) << c.t0 << " " << c.t1;
+    EXPECT_EQ(st, c.status) << c.t0 << " " << c.t1;
+  }
 }
 
 TEST(ConicTangents, FeetOfNormals) {
@@ -153,4 +168,8 @@ TEST(ConicChord, DeviationOfAnEllipticArc) {
   EXPECT_EQ((ynehlk(parab, half, &dev, t, &st), st), kTooLarge);
   const double full[2] = {0, 2 * kPi};
   EXPECT_EQ((ynehlk(ellipse, full, &dev, t, &st), st), kNullVector);
+  // An arc starting at 2 pi passes this routine's check but not the tangent
+  // search's.
+  const double late[2] = {2 * kPi, 2 * kPi + kPi};
+  EXPECT_EQ((ynehlk(ellipse, late, &dev, t, &st), st), kBadArgument);
 }

@@ -10,7 +10,7 @@
 #include "kovlxsystem.h"
 
 namespace {
-constexpr int32_t kBadArgument = 4712, kUnsupported = 4718, kSingular = 4703, kNoMemory = 36;
+constexpr int32_t kBadArgument = 4712, kUnsupported = 4718, kNoMemory = 36;
 
 // Tangent lengths at the start (B) and end (A) of the cubic between two
 // points p0, p1 with unit tangents u0, u1.
@@ -136,21 +136,13 @@ int32_t ynlh5c(const int32_t* n, const int32_t* m, const double* t, const double
     }
     rh[0] -= lo[0] * s1;
     rh[rows - 1] -= up[rows - 1] * sm;
-    // Elimination without pivoting; a vanishing pivot is a singular system.
-    for (int32_t r = 0; r < rows && rc == 0; ++r) {
-      if (r > 0) {
-        double f = lo[r] / di[r - 1];
-        di[r] -= f * up[r - 1];
-        rh[r] -= f * rh[r - 1];
-      }
-      if (!(std::fabs(di[r]) > 1e-300)) rc = kov::fail_quietly(status, kSingular);
+    // The library's tridiagonal solver, in place on the right side: a
+    // vanishing pivot is a singular system (4703), a refused table 36.
+    if (ynsetr(&rows, di, lo, up, rh, rh, status) != 0) {
+      rc = 1;
+      break;
     }
-    if (rc) break;
-    for (int32_t r = rows - 1; r >= 0; --r) {
-      double x = (rh[r] - (r + 1 < rows ? up[r] * rh[r + 1] : 0.0)) / di[r];
-      rh[r] = x;
-      s[(int64_t)(r + 1) * N + c] = x;
-    }
+    for (int32_t r = 0; r < rows; ++r) s[(int64_t)(r + 1) * N + c] = rh[r];
   }
   if (handle != 0) detes(&handle);
   return rc;

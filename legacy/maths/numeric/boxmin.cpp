@@ -87,7 +87,9 @@ int32_t wnolfo(const void* context, const int32_t* n, KovNumFunction function, c
                double* p, int32_t* status) {
   *status = 0;
   const int32_t N = *n;
-  if (!valid_box(N, box, x)) return fail_quietly(status, kBadArgument);
+  // The state lives in arrays for 20 variables. The box and the start are
+  // not checked: coordinates beyond a bound are put on it by the pass.
+  if (N < 1 || N > kMaxN) return fail_quietly(status, kBadArgument);
   std::copy(x, x + N, p);
   if (evaluate_at(context, function, p, 7, s_or, status) != 0) return 1;
   for (int32_t pass = 0; pass < 100; ++pass) {
@@ -133,8 +135,10 @@ int32_t wnolfo(const void* context, const int32_t* n, KovNumFunction function, c
       const double r = move / std::fabs(s_delta[chosen]);
       for (int32_t j = 0; j < N; ++j)
         if (!s_bound[j]) p[j] = s_q[j] - r * s_delta[j];
+      // The chosen coordinate stays on the bound it reached (the nearer one
+      // to where the shortened step takes it), whichever half it started in.
       const double lo = box[2 * chosen], hi = box[2 * chosen + 1];
-      p[chosen] = s_q[chosen] < 0.5 * (lo + hi) ? lo : hi;
+      p[chosen] = p[chosen] < 0.5 * (lo + hi) ? lo : hi;
     }
     if (evaluate_at(context, function, p, 7, s_or, status) != 0) return 1;
     if (!(s_or[0] < old)) {

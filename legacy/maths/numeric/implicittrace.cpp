@@ -325,8 +325,10 @@ struct Trace {
         if (!wnctop(s_b, s_q, &axis)) break;
         std::fill(s_unit, s_unit + n, 0.0);
         s_unit[axis] = 1;
+        // Any failure of the correction inside the face means no boundary
+        // point was found (the closure test, by contrast, ends the trace on
+        // failures other than 4713).
         if (correct(0, s_unit, s_state.c, s_q, s_corr) != 0) {
-          if (*status != kNoSolution) return 1;
           *status = 0;
           break;
         }

@@ -238,9 +238,12 @@ int32_t ynoall(const int32_t* n, const double* s1, const double* s2, double* d2,
   }
   if (!(in01(u1) && in01(u2))) {
     // The minimum lies on the border of the parameter square: the first
-    // border point that satisfies its optimality conditions. (Each edge
-    // test requires the derivative across the edge to point out of the
-    // square; corners are settled by the last step in any case.)
+    // border point that satisfies its optimality conditions. Each edge test
+    // requires the derivative across the edge to point out of the square
+    // (a non-negative derivative at t = 0, a non-positive one at t = 1): a
+    // border point whose derivative points into the square is not the
+    // minimum, so testing the opposite sign would return a pair that is not
+    // the nearest. Corners are settled by the last step in any case.
     bool done = false;
     auto take = [&](double x, double y) {
       u1 = x, u2 = y;

@@ -91,7 +91,7 @@ int32_t ynzifo(const void* context, const int32_t* n, KovNumFunction function, c
 // ------------------------------------------- trigonometric and hyperbolic
 namespace {
 double s_c[4];           // cleaned coefficients
-double s_scaled[4];      // scaled coefficients, the context of the refinement
+double s_scaled[4];      // scaled coefficients (not cleaned), the context of the refinement
 double s_cand[8];        // candidate roots
 double s_quad[6], s_zr[4], s_poly[5], s_roots[8], s_cubic[4], s_w[6];
 
@@ -144,9 +144,11 @@ bool prepare(const double* c, double tol, int32_t* status) {
     return false;
   }
   for (int i = 0; i < 4; ++i) s_scaled[i] = c[i] / big;
+  // The cleaned copy chooses the closed form or the polynomial; the Newton
+  // polish works on the scaled coefficients themselves, so that a refined
+  // root solves the equation as given.
   const int32_t four = 4, mode = 2;
   if (yntrzr(&four, s_scaled, &tol, &mode, s_c, status) != 0) return false;
-  for (int i = 0; i < 4; ++i) s_scaled[i] = s_c[i];
   return true;
 }
 

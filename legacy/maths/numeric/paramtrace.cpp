@@ -377,7 +377,11 @@ struct ParamTrace {
   }
 
   int32_t run() {
-    if (wncxin() != 0) return 1;
+    if (wncxin() != 0) {
+      int32_t code = *status;
+      bftier(&code, "WNCXIN  ", 8);
+      return 1;
+    }
     int32_t end = 0;
     while (end == 0) {
       wncpas(n, kParametricTracer, s_opts, s_consts, steps, bounds, &s_state);

@@ -182,7 +182,7 @@ int32_t ynjdvk(const double* d, const double* record, const int32_t* option, con
   if (*option != 0 && *option != 1) return fail_quietly(status, kTooLarge);
   const double e = record[0];
   if (!(e >= 0) || !(record[4] >= 0 && record[4] < kTwoPi)) return fail_quietly(status, kBadArgument);
-  if (*option == 1 && !arc_ok(e, interval, true)) return fail_quietly(status, kBadArgument);
+  if (*option == 1 && !arc_ok(e, interval, false)) return fail_quietly(status, kBadArgument);
   if (std::fabs(d[0]) < 1e-15 && std::fabs(d[1]) < 1e-15) return fail_quietly(status, kNullVector);
   double u, v;
   to_local(record, d[0], d[1], &u, &v);
@@ -234,7 +234,9 @@ int32_t ynehlk(const double* record, const double* interval, double* deviation, 
   double chord[2] = {a * std::cos(t1) - a * std::cos(t0), b * std::sin(t1) - b * std::sin(t0)};
   const double len = std::hypot(chord[0], chord[1]);
   if (len < 1e-15) return fail_quietly(status, kNullVector);
-  // The chord is in the conic's own frame: ask in that frame.
+  // The chord is in the conic's own frame: ask in that frame. The tangent
+  // search refuses an arc that starts at 2 pi, which this routine's own check
+  // lets through; that refusal is passed on.
   for (int i = 0; i < 4; ++i) s_local[i] = record[i];
   s_local[2] = s_local[3] = 0;
   s_local[4] = 0;
