@@ -645,4 +645,126 @@ TEST_F(PatchEvaluation, CurvesOnPatchesAndPlanes) {
   EXPECT_EQ(std::memcmp(crec, before.data(), sizeof crec), 0);
 }
 
+// d^(a+b)/du^a dv^b of a block C(NU, NV) at (u, v) in quadruple precision,
+// with the sum of its terms' sizes (how much the sum cancels).
+struct Exact {
+  __float128 value = 0, size = 0;
+};
+Exact exact_partial(const double* c, int nu, int nv, double u, double v, int a, int b) {
+  Exact e;
+  for (int j = b; j < nv; ++j)
+    for (int i = a; i < nu; ++i) {
+      __float128 t = c[i + nu * j];
+      for (int p = 0; p < a; ++p) t *= (i - p);
+      for (int p = 0; p < b; ++p) t *= (j - p);
+      for (int p = 0; p < i - a; ++p) t *= u;
+      for (int p = 0; p < j - b; ++p) t *= v;
+      e.value += t;
+      e.size += t < 0 ? -t : t;
+    }
+  return e;
+}
+
+// Sums that cancel: 8 x 8 patches of alternating coefficients near u = v = 1,
+// where the terms are up to a hundred times the result. Carried in the
+// widest real type, every routine's result is the exact value rounded to a
+// double, to within a hair (half a unit in the last place is 1.11e-16 of
+// it); carried in double the worst are several units off.
+TEST_F(PatchEvaluation, SumsThatCancelAreRoundedOnceFromTheirExactValue) {
+  constexpr int nu = 8, nv = 8, npt = 8;
+  const int32_t NU = nu, NV = nv, ld = npt, n8 = npt, one = 1, zero = 0;
+  struct Worst {
+    double error = 0;
+    int patches = 0;
+  };
+  const char* names[] = {"surf",   "surder", "surtou", "du1dv2", "du2dv1",  "colt points",
+                         "colt partials",    "colt3",  "tencol", "tenc3d", "ygones"};
+  constexpr int kinds = sizeof names / sizeof names[0];
+  Worst worst[kinds];
+  int checked = 0;
+  // got: a routine's result; want: the exact one; only sums cancelling at
+  // most a hundredfold are counted (beyond, the data's own rounding rules).
+  auto count = [&](int kind, double got, const Exact& want) {
+    if (want.value == 0 || want.size > 100 * (want.value < 0 ? -want.value : want.value)) return;
+    __float128 rel = ((__float128)got - want.value) / want.value;
+    double r = (double)(rel < 0 ? -rel : rel);
+    worst[kind].error = std::max(worst[kind].error, r);
+    ++checked;
+  };
+  std::mt19937_64 g(2024);
+  std::uniform_real_distribution<double> coef(0.2, 1.0), near_one(0.6, 1.0);
+  for (int p = 0; p < 60; ++p) {
+    Surface s(1, 1, nu, nv, 1);
+    double* blk = s.patch(5) + 5;
+    for (int i = 0; i < 3 * nu * nv; ++i) {
+      const int k = i % (nu * nv);
+      blk[i] = ((k % nu + k / nu) % 2 ? -1 : 1) * coef(g);
+    }
+    const double* patch = s.patch(5);
+    const double* b[3] = {s.block(5, 0), s.block(5, 1), s.block(5, 2)};
+    double u[npt], v[npt];
+    for (int k = 0; k < npt; ++k) u[k] = near_one(g), v[k] = near_one(g);
+    double P[3 * npt], DU[3 * npt], DV[3 * npt];
+    colt(patch, u, v, &ld, &n8, &one, &zero, &zero, &zero, &zero, &zero, &zero, P, nullptr, nullptr, nullptr, nullptr,
+         nullptr, nullptr);
+    for (int k = 0; k < npt; ++k)
+      for (int c = 0; c < 3; ++c) count(5, P[c * npt + k], exact_partial(b[c], nu, nv, u[k], v[k], 0, 0));
+    colt(patch, u, v, &ld, &n8, &one, &one, &one, &zero, &zero, &zero, &zero, P, DU, DV, nullptr, nullptr, nullptr,
+         nullptr);
+    for (int k = 0; k < npt; ++k)
+      for (int c = 0; c < 3; ++c) {
+        count(6, P[c * npt + k], exact_partial(b[c], nu, nv, u[k], v[k], 0, 0));
+        count(6, DU[c * npt + k], exact_partial(b[c], nu, nv, u[k], v[k], 1, 0));
+        count(6, DV[c * npt + k], exact_partial(b[c], nu, nv, u[k], v[k], 0, 1));
+      }
+    for (int k = 0; k < npt; ++k) {
+      double p3[3], pu[3], pv[3], puu[3], pvv[3], puv[3], q3[3], r3[3], s3[3], t3[3];
+      surder(b[0], b[1], b[2], &NU, &NV, &u[k], &v[k], p3, pu, pv);
+      for (int c = 0; c < 3; ++c) {
+        count(0, surf(b[c], &NU, &NV, &u[k], &v[k]), exact_partial(b[c], nu, nv, u[k], v[k], 0, 0));
+        count(1, p3[c], exact_partial(b[c], nu, nv, u[k], v[k], 0, 0));
+        count(1, pu[c], exact_partial(b[c], nu, nv, u[k], v[k], 1, 0));
+        count(1, pv[c], exact_partial(b[c], nu, nv, u[k], v[k], 0, 1));
+        count(3, du1dv2(b[c], &NU, &NV, &u[k], &v[k]), exact_partial(b[c], nu, nv, u[k], v[k], 1, 2));
+        count(4, du2dv1(b[c], &NU, &NV, &u[k], &v[k]), exact_partial(b[c], nu, nv, u[k], v[k], 2, 1));
+      }
+      surtou(b[0], b[1], b[2], &NU, &NV, &u[k], &v[k], p3, pu, pv, puu, pvv, puv);
+      colt3(patch, &u[k], &v[k], q3, r3, s3, t3);
+      for (int c = 0; c < 3; ++c) {
+        count(2, puu[c], exact_partial(b[c], nu, nv, u[k], v[k], 2, 0));
+        count(2, pvv[c], exact_partial(b[c], nu, nv, u[k], v[k], 0, 2));
+        count(2, puv[c], exact_partial(b[c], nu, nv, u[k], v[k], 1, 1));
+        count(7, q3[c], exact_partial(b[c], nu, nv, u[k], v[k], 3, 0));
+        count(7, t3[c], exact_partial(b[c], nu, nv, u[k], v[k], 0, 3));
+      }
+      // The iso-curve v = V: its coefficient i is row i of the block at V.
+      double ox[nu], oy[nu], oz[nu], o1[nu];
+      tenc3d(b[0], b[1], b[2], &NU, &NV, &v[k], ox, oy, oz);
+      tencol(b[1], &NU, &NV, &v[k], o1);
+      const double* o3[3] = {ox, oy, oz};
+      for (int i = 0; i < nu; ++i)
+        for (int c = 0; c < 3; ++c) {
+          double row[nv];
+          for (int j = 0; j < nv; ++j) row[j] = b[c][i + nu * j];
+          const Exact want = exact_partial(row, 1, nv, 0, v[k], 0, 0);
+          if (c == 1) count(8, o1[i], want);
+          count(9, o3[c][i], want);
+        }
+      // Rows u of the three blocks interleaved, and their derivatives.
+      for (int j = 0; j < nv; ++j) {
+        double rows[3 * nu], r[3];
+        for (int i = 0; i < nu; ++i)
+          for (int c = 0; c < 3; ++c) rows[3 * i + c] = b[c][i + nu * j];
+        for (int32_t kd = 0; kd <= 2; ++kd) {
+          const int32_t m = 3;
+          ygones(rows, r, &NU, &u[k], &kd, &m, &m);
+          for (int c = 0; c < 3; ++c) count(10, r[c], exact_partial(b[c] + nu * j, nu, 1, u[k], 0, kd, 0));
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 10000);
+  for (int k = 0; k < kinds; ++k) EXPECT_LE(worst[k].error, 1.2e-16) << names[k];
+}
+
 }  // namespace

@@ -55,6 +55,17 @@ TEST_F(PolySqrt, TruncationWithImposedEnds) {
   std::copy(orig, orig + 12, a);
   reves(a, b, &na, &nb, &m, &ldb, &err, e0, kEnds, &yes);
   EXPECT_GT(err, 0.0);
+  // Fewer coefficients than asked for: padded with zeros, the ends still
+  // moved to E, the move counted in the error.
+  double line[2] = {1, 2}, widened[4] = {9, 9, 9, 9};
+  const double ends[6] = {0, 0, 0, 4, 0, 0};
+  int32_t two = 2, four = 4, one = 1;
+  reves(line, widened, &two, &four, &one, &one, &err, ends, kEnds, &no);
+  EXPECT_NEAR(horner(widened, 4, -1), 0.0, 1e-15);
+  EXPECT_NEAR(horner(widened, 4, 1), 4.0, 1e-15);
+  EXPECT_EQ(widened[2], 0.0);
+  EXPECT_EQ(widened[3], 0.0);
+  EXPECT_NEAR(err, 1.0, 1e-15);
 }
 
 TEST_F(PolySqrt, Reciprocals) {

@@ -15,11 +15,69 @@
 namespace cv = kov::curves;
 using kov::poly::factor;
 using kov::poly::factor_d;
-// Patches are evaluated in double: on the records' patches the sums agree
-// with their extended-precision forms to 1e-12 of their size.
-using ld = double;
-// Two lanes of reals, as the processor takes them in one operation.
-typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+// Sums and Horner steps are carried in the widest real type (extended
+// precision) and stored as 8-byte reals: a patch chosen for cancellation
+// loses up to six times more in double.
+using ld = long double;
+namespace {
+// N sums carried side by side, each lane in extended precision: the chains
+// of several columns, coordinates or points run together so that they do
+// not wait on each other. A lane cannot go through the processor's double
+// lanes without losing its extra bits, so the lanes are separate reals.
+template <int N>
+struct Wide {
+  ld v[N];
+  ld& operator[](int i) { return v[i]; }
+  ld operator[](int i) const { return v[i]; }
+};
+template <int N>
+inline Wide<N> operator*(const Wide<N>& a, const Wide<N>& b) {
+  Wide<N> r;
+  for (int i = 0; i < N; ++i) r.v[i] = a.v[i] * b.v[i];
+  return r;
+}
+template <int N>
+inline Wide<N> operator*(const Wide<N>& a, ld s) {
+  Wide<N> r;
+  for (int i = 0; i < N; ++i) r.v[i] = a.v[i] * s;
+  return r;
+}
+template <int N>
+inline Wide<N> operator*(ld s, const Wide<N>& a) {
+  Wide<N> r;
+  for (int i = 0; i < N; ++i) r.v[i] = s * a.v[i];
+  return r;
+}
+template <int N>
+inline Wide<N> operator+(const Wide<N>& a, const Wide<N>& b) {
+  Wide<N> r;
+  for (int i = 0; i < N; ++i) r.v[i] = a.v[i] + b.v[i];
+  return r;
+}
+template <int N>
+inline Wide<N> operator+(const Wide<N>& a, ld s) {
+  Wide<N> r;
+  for (int i = 0; i < N; ++i) r.v[i] = a.v[i] + s;
+  return r;
+}
+// s - 0 in every lane: s itself, a zero's sign kept.
+template <int N>
+inline Wide<N> operator-(ld s, const Wide<N>& a) {
+  Wide<N> r;
+  for (int i = 0; i < N; ++i) r.v[i] = s - a.v[i];
+  return r;
+}
+// Four consecutive reals (8-byte or extended) into four lanes, and back.
+template <class T>
+inline Wide<4> load4(const T* x) {
+  return Wide<4>{{x[0], x[1], x[2], x[3]}};
+}
+inline void store4(double* x, const Wide<4>& a) {
+  for (int i = 0; i < 4; ++i) x[i] = (double)a.v[i];
+}
+}  // namespace
+// Two lanes of sums.
+using Pair = Wide<2>;
 
 namespace {
 // Point and partials up to order 2 (when second) of one block at (u, v).
@@ -101,12 +159,12 @@ inline double lane(const Pair& a, const Pair& b, int l) { return l < 2 ? a[l & 1
 }  // namespace
 
 namespace {
-typedef double Quad __attribute__((vector_size(4 * sizeof(double))));
+using Quad = Wide<4>;
 // The sums of columns4 and their derivatives along u in the four-real lanes
 // of the wider vector unit (lane l: column j - l), each lane with the
 // operations of one pair lane: a[c][l], da[c][l].
 __attribute__((target("avx2"))) void columns4_wide(const double* cx, const double* cy, const double* cz, int32_t nu,
-                                                   int32_t j, double u, double (*a)[4], double (*da)[4]) {
+                                                   int32_t j, double u, ld (*a)[4], ld (*da)[4]) {
   const int64_t o = (int64_t)nu * j, q = (int64_t)nu * std::max(j - 1, 0), r = (int64_t)nu * std::max(j - 2, 0),
                 t = (int64_t)nu * std::max(j - 3, 0);
   Quad x = {cx[o + nu - 1], cx[q + nu - 1], cx[r + nu - 1], cx[t + nu - 1]};
@@ -146,7 +204,7 @@ int32_t surder(const double* cx, const double* cy, const double* cz, const int32
     }
   };
   for (int32_t j = NV - 1; kov::wide_vectors && j >= 0; j -= 4) {
-    double a[3][4], da[3][4];
+    ld a[3][4], da[3][4];
     columns4_wide(cx, cy, cz, NU, j, U, a, da);
     for (int l = 0; l < std::min(4, j + 1); ++l) {
       const ld al[3] = {a[0][l], a[1][l], a[2][l]}, dl[3] = {da[0][l], da[1][l], da[2][l]};
@@ -204,9 +262,9 @@ double mixed(const double* c, int32_t nu, int32_t nv, ld u, ld v, int32_t a, int
   ld r = 0;
   for (int32_t j = nv; j >= b + 1; --j) {
     const double* col = c + (int64_t)nu * (j - 1);
-    ld s = factor_d(nu - a, a) * col[nu - 1];
-    for (int32_t i = nu - 1; i >= a + 1; --i) s = s * u + factor_d(i - a, a) * col[i - 1];
-    r = r * v + factor_d(j - b, b) * s;
+    ld s = factor(nu - a, a) * col[nu - 1];
+    for (int32_t i = nu - 1; i >= a + 1; --i) s = s * u + factor(i - a, a) * col[i - 1];
+    r = r * v + factor(j - b, b) * s;
   }
   return (double)r;
 }
@@ -242,7 +300,7 @@ void point3(const double* cx, const double* cy, const double* cz, int32_t nu, in
             double* p) {
   // Four columns at a time (see columns4), each column's sums then folded
   // along v in turn.
-  double rx = 0, ry = 0, rz = 0;
+  ld rx = 0, ry = 0, rz = 0;
   for (int32_t j = nv - 1; j >= 0; j -= 4) {
     Columns4 g = columns4(cx, cy, cz, nu, j);
     for (int32_t i = nu - 2; i >= 0; --i) step(g, cx, cy, cz, i, u);
@@ -595,9 +653,7 @@ namespace {
 // lane does the operations of one strided_derivative taken alone (orders 0
 // and 1), so that it agrees with it bit for bit. Built for the wider vector
 // unit where the processor has one, and as pairs of pairs elsewhere.
-typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
-// The same read from any real's place.
-typedef double LanesAt8 __attribute__((vector_size(4 * sizeof(double)), aligned(sizeof(double))));
+using Lanes = Wide<4>;
 using kov::poly::factor_d;
 
 // Orders 0 (into r) and 1 (into d, when kSlope) at t of G groups of four
@@ -621,10 +677,9 @@ template <bool kSlope, bool kSide, int G>
   // apart 1).
 #define KOV_LOAD(v, g, o) \
   if constexpr (kSide) {                                                          \
-    (v) = *reinterpret_cast<const LanesAt8*>(p[g][0] + (o));                      \
+    (v) = load4(p[g][0] + (o));                      \
   } else {                                                                        \
-    const double q_[4] = {p[g][0][o], p[g][1][o], p[g][2][o], p[g][3][o]};        \
-    (v) = *reinterpret_cast<const LanesAt8*>(q_);                                 \
+    (v) = Lanes{{p[g][0][o], p[g][1][o], p[g][2][o], p[g][3][o]}};               \
   }
   Lanes acc[G] = {}, slope[G] = {};
   const double top = factor_d(n - 1, 1);
@@ -792,7 +847,7 @@ void point_pairs(const double* c, int32_t n, double t, const double* y, int32_t 
 template <int P>
 [[gnu::always_inline]] inline void points_sums(const double* c, int32_t n, const double* t, const double* const* y,
                                                double s, double* r, double* d, double* e) {
-#define KOV_FOUR(x) (*reinterpret_cast<const LanesAt8*>(x))
+#define KOV_FOUR(x) (load4(x))
   Lanes acc[P] = {}, slope[P] = {}, across[P] = {};
   const double top = factor_d(n - 1, 1);
   const Lanes cn = KOV_FOUR(c + 3 * (n - 1));
@@ -831,7 +886,7 @@ void points3_pairs(const double* c, int32_t n, const double* t, const double* co
 // (a group of fewer repeats its last parameter), by component.
 // The derivative's sums read the coefficients times their factors from dc
 // (coefficient i's component j times factor_d(i, 1) at 3 i + j).
-[[gnu::always_inline]] inline void group_sums(const double* c, const double* dc, const double* x, int32_t n,
+[[gnu::always_inline]] inline void group_sums(const double* c, const ld* dc, const double* x, int32_t n,
                                               const double* t, int32_t count, int32_t k0, Lanes* acc, Lanes* slope,
                                               Lanes* other) {
   const int32_t last = std::min(3, count - 1 - k0);
@@ -852,16 +907,16 @@ void points3_pairs(const double* c, int32_t n, const double* t, const double* co
 // The curve's coefficients times their factors, as group_sums reads them
 // (n at most kMaxLineCoefficients).
 constexpr int32_t kMaxLineCoefficients = 21;
-[[gnu::always_inline]] inline void slope_coefficients(const double* c, int32_t n, double* dc) {
+[[gnu::always_inline]] inline void slope_coefficients(const double* c, int32_t n, ld* dc) {
   for (int32_t i = 1; i < n; ++i)
-    for (int j = 0; j < 3; ++j) dc[3 * i + j] = factor_d(i, 1) * c[3 * i + j];
+    for (int j = 0; j < 3; ++j) dc[3 * i + j] = factor(i, 1) * c[3 * i + j];
 }
 
 // curve_sums at `count` parameters, four in the lanes at a time: r, d, e
 // of point k at 3 k.
 [[gnu::always_inline]] inline void curves_sums(const double* c, const double* x, int32_t n, const double* t,
                                                int32_t count, double* r, double* d, double* e) {
-  double dc[3 * kMaxLineCoefficients];
+  ld dc[3 * kMaxLineCoefficients];
   slope_coefficients(c, n, dc);
   for (int32_t k0 = 0; k0 < count; k0 += 4) {
     const int32_t last = std::min(3, count - 1 - k0);
@@ -896,7 +951,7 @@ void curves_pairs(const double* c, const double* x, int32_t n, const double* t, 
 // coefficient read once for the G groups: each lane's operations those of
 // group_sums.
 template <int G>
-[[gnu::always_inline]] inline void rows_groups(const double* c, const double* dc, const double* x, int32_t n,
+[[gnu::always_inline]] inline void rows_groups(const double* c, const ld* dc, const double* x, int32_t n,
                                                const double* t, int32_t count, int32_t k0,
                                                double (*r)[cv::kRulePoints], double (*d)[cv::kRulePoints],
                                                double (*e)[cv::kRulePoints]) {
@@ -908,7 +963,7 @@ template <int G>
                 o0 = x[3 * (n - 1) + j] - Lanes{};
     for (int g = 0; g < G; ++g) acc[g] = a0, slope[g] = s0, other[g] = o0;
     for (int32_t i = n - 1; i >= 2; --i) {
-      const double ci = c[3 * (i - 1) + j], di = dc[3 * (i - 1) + j], xi = x[3 * (i - 1) + j];
+      const ld ci = c[3 * (i - 1) + j], di = dc[3 * (i - 1) + j], xi = x[3 * (i - 1) + j];
       for (int g = 0; g < G; ++g) {
         acc[g] = acc[g] * T[g] + ci;
         slope[g] = slope[g] * T[g] + di;
@@ -917,16 +972,16 @@ template <int G>
     }
     for (int g = 0; g < G; ++g) {
       acc[g] = acc[g] * T[g] + c[j], other[g] = other[g] * T[g] + x[j];
-      *reinterpret_cast<LanesAt8*>(&r[j][k0 + 4 * g]) = acc[g];
-      *reinterpret_cast<LanesAt8*>(&d[j][k0 + 4 * g]) = slope[g];
-      *reinterpret_cast<LanesAt8*>(&e[j][k0 + 4 * g]) = other[g];
+      store4(&r[j][k0 + 4 * g], acc[g]);
+      store4(&d[j][k0 + 4 * g], slope[g]);
+      store4(&e[j][k0 + 4 * g], other[g]);
     }
   }
 }
 [[gnu::always_inline]] inline void rows_sums(const double* c, const double* x, int32_t n, const double* t,
                                              int32_t count, double (*r)[cv::kRulePoints],
                                              double (*d)[cv::kRulePoints], double (*e)[cv::kRulePoints]) {
-  double dc[3 * kMaxLineCoefficients];
+  ld dc[3 * kMaxLineCoefficients];
   slope_coefficients(c, n, dc);
   int32_t k0 = 0;
   for (; k0 + 8 < count; k0 += 12) rows_groups<3>(c, dc, x, n, t, count, k0, r, d, e);
@@ -949,11 +1004,11 @@ void rows_pairs(const double* c, const double* x, int32_t n, const double* t, in
 // The derivative's sums read the net's rows times their factors from
 // `slopes` (row i times factor_d(i, 1), as lines_block makes them).
 template <bool kSlope, int G>
-[[gnu::always_inline]] inline void rows_block(const double* net, const double* slopes, int32_t n, double t,
+[[gnu::always_inline]] inline void rows_block(const double* net, const ld* slopes, int32_t n, double t,
                                               int32_t l0, double* r, double* d) {
   constexpr int64_t kRow = cv::IsoNet::kRow;
-#define KOV_ROW(i, g) (*reinterpret_cast<const LanesAt8*>(net + (int64_t)(i) * kRow + l0 + 4 * (g)))
-#define KOV_SLOPE_ROW(i, g) (*reinterpret_cast<const LanesAt8*>(slopes + (int64_t)(i) * kRow + l0 + 4 * (g)))
+#define KOV_ROW(i, g) (load4(net + (int64_t)(i) * kRow + l0 + 4 * (g)))
+#define KOV_SLOPE_ROW(i, g) (load4(slopes + (int64_t)(i) * kRow + l0 + 4 * (g)))
   Lanes acc[G], slope[G] = {};
   for (int g = 0; g < G; ++g) {
     acc[g] = KOV_ROW(n - 1, g);
@@ -969,13 +1024,13 @@ template <bool kSlope, int G>
 #undef KOV_SLOPE_ROW
 #undef KOV_ROW
   for (int g = 0; g < G; ++g) {
-    *reinterpret_cast<LanesAt8*>(r + l0 + 4 * g) = acc[g];
-    if (kSlope) *reinterpret_cast<LanesAt8*>(d + l0 + 4 * g) = slope[g];
+    store4(r + l0 + 4 * g, acc[g]);
+    if (kSlope) store4(d + l0 + 4 * g, slope[g]);
   }
 }
 // rows_block over the `count` lines (rounded up to four), three groups at a
 // time: r and d hold the rounded count.
-[[gnu::always_inline]] inline void rows_lines(const double* net, const double* slopes, int32_t count, int32_t n,
+[[gnu::always_inline]] inline void rows_lines(const double* net, const ld* slopes, int32_t count, int32_t n,
                                               double t, double* r, double* d) {
   int32_t l0 = 0;
   for (; l0 + 12 <= count + 3; l0 += 12) rows_block<true, 3>(net, slopes, n, t, l0, r, d);
@@ -997,11 +1052,11 @@ __attribute__((target("avx2"))) void rows_values_wide(const double* net, int32_t
 void rows_values_pairs(const double* net, int32_t count, int32_t n, double t, double* r) {
   rows_values(net, count, n, t, r);
 }
-__attribute__((target("avx2"))) void rows_lines_wide(const double* net, const double* slopes, int32_t count,
+__attribute__((target("avx2"))) void rows_lines_wide(const double* net, const ld* slopes, int32_t count,
                                                      int32_t n, double t, double* r, double* d) {
   rows_lines(net, slopes, count, n, t, r, d);
 }
-void rows_lines_pairs(const double* net, const double* slopes, int32_t count, int32_t n, double t, double* r,
+void rows_lines_pairs(const double* net, const ld* slopes, int32_t count, int32_t n, double t, double* r,
                       double* d) {
   rows_lines(net, slopes, count, n, t, r, d);
 }
@@ -1094,12 +1149,12 @@ void kov::curves::IsoNet::pair(bool at_u, double t, double* curve, double* acros
   }
   // Laid out once for the loaded patch.
   double* net = rows_[at_u ? 0 : 1];
-  double* slopes = slopes_[at_u ? 0 : 1];
+  ld* slopes = slopes_[at_u ? 0 : 1];
   if (!held_[at_u ? 0 : 1]) {
     lay_out_net(at_u, net);
     // The factors of the derivative's sums (those rows_block takes).
     for (int32_t i = 1; i < n; ++i) {
-      const double f = factor_d(i, 1);
+      const ld f = factor(i, 1);
       for (int32_t l = 0; l < kRow; ++l) slopes[(int64_t)i * kRow + l] = f * net[(int64_t)i * kRow + l];
     }
     held_[at_u ? 0 : 1] = true;
@@ -1183,7 +1238,7 @@ void kov::curves::PatchLines::partials(double u, double v, double* p, double* pu
   }
   // A patch of one coefficient in a direction has no partial along it.
   for (int c = 0; c < 3; ++c) {
-    double acc = at_u[3 * (nv - 1) + c];
+    ld acc = at_u[3 * (nv - 1) + c];
     for (int32_t i = nv - 1; i >= 1; --i) acc = acc * v + at_u[3 * (i - 1) + c];
     p[c] = acc;
     if (nv < 2) continue;
@@ -1194,7 +1249,7 @@ void kov::curves::PatchLines::partials(double u, double v, double* p, double* pu
   if (nu > 1) {
     const double* at_v = line(at_v_, false, v);
     for (int c = 0; c < 3; ++c) {
-      double acc = factor_d(nu - 1, 1) * at_v[3 * (nu - 1) + c];
+      ld acc = factor_d(nu - 1, 1) * at_v[3 * (nu - 1) + c];
       for (int32_t i = nu - 1; i >= 2; --i) acc = acc * u + factor_d(i - 1, 1) * at_v[3 * (i - 1) + c];
       pu[c] = acc;
     }
@@ -1222,23 +1277,23 @@ namespace {
 // G groups of four points of grid_sums from point k0 on, a component at
 // a time, each coefficient of the line at u read once for the G groups.
 template <int G>
-[[gnu::always_inline]] inline void grid_groups(const double* line, const double* slopes, int32_t nv,
-                                               const double* across, int32_t nu, double u, const double* v,
+[[gnu::always_inline]] inline void grid_groups(const double* line, const ld* slopes, int32_t nv,
+                                               const ld* across, int32_t nu, double u, const double* v,
                                                int32_t from, int32_t count, int32_t k0,
                                                double (*p)[cv::kRulePoints], double (*pu)[cv::kRulePoints],
                                                double (*pv)[cv::kRulePoints]) {
   constexpr int64_t kColumns = cv::PatchLines::kGridColumns;
   Lanes V[G] = {};
   for (int g = 0; g < G; ++g) group_of(v + from, count, k0 + 4 * g, V[g]);
-  const double* col = across + from + k0;
-#define KOV_ACROSS(i, c, g) (*reinterpret_cast<const LanesAt8*>(col + (3 * (int64_t)(i) + (c)) * kColumns + 4 * (g)))
+  const ld* col = across + from + k0;
+#define KOV_ACROSS(i, c, g) (load4(col + (3 * (int64_t)(i) + (c)) * kColumns + 4 * (g)))
   Lanes acc[G] = {}, slope[G] = {}, side[G] = {};
   for (int c = 0; c < 3; ++c) {
     // x - 0 is x, a zero's sign kept, as the coefficient is taken.
     const Lanes a0 = line[3 * (nv - 1) + c] - Lanes{}, s0 = slopes[3 * (nv - 1) + c] - Lanes{};
     for (int g = 0; g < G; ++g) acc[g] = a0, slope[g] = s0;
     for (int32_t i = nv - 1; i >= 2; --i) {
-      const double ci = line[3 * (i - 1) + c], di = slopes[3 * (i - 1) + c];
+      const ld ci = line[3 * (i - 1) + c], di = slopes[3 * (i - 1) + c];
       for (int g = 0; g < G; ++g) {
         acc[g] = acc[g] * V[g] + ci;
         slope[g] = slope[g] * V[g] + di;
@@ -1249,9 +1304,9 @@ template <int G>
     for (int32_t i = nu - 1; i >= 2; --i)
       for (int g = 0; g < G; ++g) side[g] = side[g] * u + KOV_ACROSS(i - 1, c, g);
     for (int g = 0; g < G; ++g) {
-      *reinterpret_cast<LanesAt8*>(&p[c][k0 + 4 * g]) = acc[g];
-      *reinterpret_cast<LanesAt8*>(&pv[c][k0 + 4 * g]) = slope[g];
-      *reinterpret_cast<LanesAt8*>(&pu[c][k0 + 4 * g]) = side[g];
+      store4(&p[c][k0 + 4 * g], acc[g]);
+      store4(&pv[c][k0 + 4 * g], slope[g]);
+      store4(&pu[c][k0 + 4 * g], side[g]);
     }
   }
 #undef KOV_ACROSS
@@ -1260,8 +1315,8 @@ template <int G>
 // `line`, and times their factors, `slopes`) and the grid's lines at v
 // laid out for their derivatives (nu coefficients, `across`, from column
 // `from` on): each lane with the operations of point_sums on one point.
-[[gnu::always_inline]] inline void grid_sums(const double* line, const double* slopes, int32_t nv,
-                                             const double* across, int32_t nu, double u, const double* v,
+[[gnu::always_inline]] inline void grid_sums(const double* line, const ld* slopes, int32_t nv,
+                                             const ld* across, int32_t nu, double u, const double* v,
                                              int32_t from, int32_t count, double (*p)[cv::kRulePoints],
                                              double (*pu)[cv::kRulePoints], double (*pv)[cv::kRulePoints]) {
   if (count > 12) {
@@ -1273,13 +1328,13 @@ template <int G>
       grid_groups<1>(line, slopes, nv, across, nu, u, v, from, count, k0, p, pu, pv);
   }
 }
-__attribute__((target("avx2"))) void grid_wide(const double* line, const double* slopes, int32_t nv,
-                                               const double* across, int32_t nu, double u, const double* v,
+__attribute__((target("avx2"))) void grid_wide(const double* line, const ld* slopes, int32_t nv,
+                                               const ld* across, int32_t nu, double u, const double* v,
                                                int32_t from, int32_t count, double (*p)[cv::kRulePoints],
                                                double (*pu)[cv::kRulePoints], double (*pv)[cv::kRulePoints]) {
   grid_sums(line, slopes, nv, across, nu, u, v, from, count, p, pu, pv);
 }
-void grid_pairs(const double* line, const double* slopes, int32_t nv, const double* across, int32_t nu, double u,
+void grid_pairs(const double* line, const ld* slopes, int32_t nv, const ld* across, int32_t nu, double u,
                 const double* v, int32_t from, int32_t count, double (*p)[cv::kRulePoints],
                 double (*pu)[cv::kRulePoints], double (*pv)[cv::kRulePoints]) {
   grid_sums(line, slopes, nv, across, nu, u, v, from, count, p, pu, pv);
@@ -1303,7 +1358,7 @@ bool kov::curves::PatchLines::grid_columns(const double* v, int32_t count) {
     if (kov::wide_vectors) rows_values_wide(net, 3 * nu, nv, at, c);
     else rows_values_pairs(net, 3 * nu, nv, at, c);
     for (int32_t i = 1; i < nu; ++i)
-      for (int j = 0; j < 3; ++j) grid_slopes_[(3 * i + j) * kGridColumns + k] = factor_d(i, 1) * c[3 * i + j];
+      for (int j = 0; j < 3; ++j) grid_slopes_[(3 * i + j) * kGridColumns + k] = factor(i, 1) * c[3 * i + j];
   }
   std::copy(v, v + count, grid_v_);
   grid_count_ = count;
@@ -1327,7 +1382,7 @@ void kov::curves::PatchLines::grid_rows(double u, int32_t from, int32_t count, d
     if (kov::wide_vectors) rows_values_wide(net, 3 * nv, nu, u, grid_line_);
     else rows_values_pairs(net, 3 * nv, nu, u, grid_line_);
     for (int32_t i = 1; i < nv; ++i)
-      for (int j = 0; j < 3; ++j) grid_line_slopes_[3 * i + j] = factor_d(i, 1) * grid_line_[3 * i + j];
+      for (int j = 0; j < 3; ++j) grid_line_slopes_[3 * i + j] = factor(i, 1) * grid_line_[3 * i + j];
     grid_u_ = u, grid_held_ = true;
   }
   if (kov::wide_vectors) grid_wide(grid_line_, grid_line_slopes_, nv, grid_slopes_, nu, u, grid_v_, from, count, p, pu, pv);

@@ -44,8 +44,8 @@ inline double factor_d(int32_t i, int32_t k) {
 
 // K-th derivative (K = 0: value) at T of M strided polynomials of N
 // coefficients: coefficient i of component j at c[(i-1) inc + (j-1) cs].
-// Zeros when K >= N. Evaluated in double: the records' polynomials agree
-// with the extended-precision sums to 1e-12 of their size.
+// Zeros when K >= N. The sums are carried in extended precision and stored
+// as 8-byte reals.
 inline void strided_derivative(const double* c0, double* r, int32_t n, double t, int32_t k, int32_t m,
                                int32_t inc, int32_t cs = 1) {
   for (int32_t j = 0; j < m; ++j) {
@@ -55,14 +55,14 @@ inline void strided_derivative(const double* c0, double* r, int32_t n, double t,
       continue;
     }
     if (k == 0) {
-      double acc = c[(int64_t)(n - 1) * inc];
+      long double acc = c[(int64_t)(n - 1) * inc];
       for (int32_t i = n - 1; i >= 1; --i) acc = acc * t + c[(int64_t)(i - 1) * inc];
-      r[j] = acc;
+      r[j] = (double)acc;
       continue;
     }
-    double acc = factor_d(n - k, k) * c[(int64_t)(n - 1) * inc];
-    for (int32_t i = n - 1; i >= k + 1; --i) acc = acc * t + factor_d(i - k, k) * c[(int64_t)(i - 1) * inc];
-    r[j] = acc;
+    long double acc = factor(n - k, k) * c[(int64_t)(n - 1) * inc];
+    for (int32_t i = n - 1; i >= k + 1; --i) acc = acc * t + factor(i - k, k) * c[(int64_t)(i - 1) * inc];
+    r[j] = (double)acc;
   }
 }
 

@@ -27,7 +27,10 @@ int32_t reves(double* a, double* b, const int32_t* na, const int32_t* nb, const 
   *err = 0.0;
   if (NB <= 0 || NA < 1 || NA > kMax2 || M < 1 || M > 3) return 0;
   ld errs[3] = {0, 0, 0};
-  bool cut = NA > NB;
+  // Fewer coefficients than asked for: the Chebyshev terms above NA are
+  // zero, so the polynomial is kept whole; its ends are still corrected
+  // whenever the counts differ.
+  bool cut = NA > NB, differ = NA != NB;
   for (int32_t j = 0; j < M; ++j) {
     double* col = a + (int64_t)j * NA;
     if (cut) {
@@ -38,7 +41,7 @@ int32_t reves(double* a, double* b, const int32_t* na, const int32_t* nb, const 
     }
     for (int32_t i = 0; i < NB; ++i) b[(int64_t)i * LDB + j] = i < NA ? col[i] : 0.0;
   }
-  if (cut && !kov::is_true(*noend)) {
+  if (differ && !kov::is_true(*noend)) {
     const int32_t zero = 0, one = 1;
     for (int32_t j = 0; j < M; ++j) {
       double v1, v2;

@@ -309,12 +309,13 @@ class KOV_EXPORT PatchLines {
   // kGridColumns + k, the columns past the count the last one again.
   int32_t grid_count_ = 0;
   double grid_v_[kGridColumns];
-  double grid_slopes_[21 * 3 * kGridColumns];
+  long double grid_slopes_[21 * 3 * kGridColumns];
   // The line at the last u of grid_rows and its coefficients times their
   // factors.
   bool grid_held_ = false;
   double grid_u_ = 0.0;
-  double grid_line_[64], grid_line_slopes_[64];
+  double grid_line_[64];
+  long double grid_line_slopes_[64];
 };
 }  // namespace kov::curves
 #endif

@@ -30,7 +30,7 @@ class KOV_EXPORT IsoNet {
   double rows_[2][21 * kRow];
   // Row i of rows_ times i: the coefficients of the lines' derivatives
   // along their own parameter, each product made once for the patch.
-  double slopes_[2][21 * kRow];
+  long double slopes_[2][21 * kRow];
   // Where the reals past the lines were last set to nothing, and for which
   // direction.
   bool cleared_[2] = {false, false};
