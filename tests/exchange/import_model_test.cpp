@@ -549,6 +549,8 @@ TEST_F(CommandImport, OkImportsIntoTheCurrentDrawingCancelImportsNothing) {
     EXPECT_TRUE(cmd->Ended());
     EXPECT_EQ(target.drawing.views.size(), n == KovDlgNotification::OK ? 1u : 0u);
     EXPECT_STREQ(cmd->GetResourceFilename(0), "KovZylNxFileCmd");
+    // A later index is the base command's answer.
+    EXPECT_STREQ(cmd->GetResourceFilename(1), "KovStateCommand");
     EXPECT_EQ(cmd->Activate(nullptr, nullptr), 0);
   }
   EXPECT_EQ(KovFrmFile::live, 0);

@@ -36,6 +36,10 @@ int32_t kept_bars(int32_t structure, int32_t graph, int32_t vmap, int32_t* bars,
                   int32_t* status) {
   return ysztab(&structure, &graph, &vmap, bars, bmap, count, status);
 }
+int32_t append_loops(int32_t old_nb, int32_t old_bars, int32_t old_nv, int32_t old_vertices, int32_t old_params,
+                     int32_t structure, int32_t loops, int32_t* status) {
+  return yszabx(&old_nb, &old_bars, &old_nv, &old_vertices, &old_params, &structure, &loops, status);
+}
 int32_t check_loops(int32_t structure, int32_t vmap, int32_t* status) { return yszvdi(&structure, &vmap, status); }
 int32_t rebuilt_contours(int32_t structure, int32_t bmap, int32_t* rebuilt, int32_t* status) {
   return ysztdi(&structure, &bmap, rebuilt, status);

@@ -704,8 +704,8 @@ TEST_F(ShellCopies, ARemovedGroupWhoseBoundaryMixesConvexitiesIsRefused) {
   const int32_t one = 1, E0 = 24;
   EXPECT_EQ(shlbas(&a, &one, &E0, &status), 1);
   EXPECT_EQ(status, 4929);
-  EXPECT_TRUE(kov::test::traced(4, "SHLVVF  "));
-  EXPECT_TRUE(kov::test::traced(1, "SHLBAS  "));
+  EXPECT_TRUE(kov::test::traced(4, "SHLVVF  ;")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(1, "SHLBAS  ;")) << kov::test::trace_dump();
   int32_t code = 0, value = 0, count = 0, list[16] = {}, st = 0;
   double reals[3] = {};
   char text[35];

@@ -561,3 +561,33 @@ TEST_F(FaceDomains, AGridWithoutContoursHasNoDomainAndGivesBackEveryTable) {
 }
 
 }  // namespace
+
+TEST_F(FaceDomains, TheLoopAppendPassesUpTheRefusalOfItsFirstReads) {
+  // A reference into the zeroed middle of a live table carries no table
+  // header: the table routine refuses it with 65, which the append passes
+  // up with its step, whichever of the first reads it is.
+  int32_t grid = sampled(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {2, 0, 0}, {0, 1, 0})}));
+  int32_t st = 0, scratch = 0;
+  const int32_t eight = 8, count = 64, first = 1;
+  ASSERT_EQ(yutini(&eight, &count, &scratch, &st), 0);
+  const std::vector<double> zeros(64, 0.0);
+  ASSERT_EQ(yutwri(&scratch, &first, &count, zeros.data(), &st), 0);
+  const int32_t bogus = scratch + 8 * 32;
+  const auto rows = kov::test::rows_of(grid);
+  const int32_t bars = rows[kBarTable - 1], verts = rows[kVertexTable - 1], params = rows[kParamTable - 1];
+  const int32_t nb = rows[kBars - 1], nv = rows[kVertices - 1];
+  struct Case {
+    int32_t structure, loops, old_bars, step;
+  } cases[] = {{bogus, scratch, bars, 2}, {grid, bogus, bars, 3}, {grid, scratch, bogus, 4}};
+  for (const Case& c : cases) {
+    kov::test::traces().clear();
+    int32_t status = 0;
+    EXPECT_EQ(ct::append_loops(nb, c.old_bars, nv, verts, params, c.structure, c.loops, &status), 1) << c.step;
+    EXPECT_EQ(status, 65) << c.step;
+    ASSERT_FALSE(kov::test::traces().empty()) << c.step;
+    EXPECT_EQ(kov::test::traces()[0].first, 65 + 1000 * c.step) << kov::test::trace_dump();
+  }
+  yutend(&scratch, &st);
+  yszend(&grid, &st);
+  EXPECT_TRUE(verify().empty());
+}

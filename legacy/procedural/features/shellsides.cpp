@@ -70,7 +70,7 @@ int32_t new_record(int32_t kind, int32_t* status) {
 
 int32_t shlvvf(const int32_t* removed, const int32_t* n, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLVVF  ";
+  const char* tag = "SHLVVF  ;";
   std::vector<int32_t> group(static_cast<std::size_t>(std::max(*n, 0)), 0);
   auto index_of = [&](int32_t f) {
     const int32_t* at = std::lower_bound(removed, removed + *n, f);
@@ -81,7 +81,7 @@ int32_t shlvvf(const int32_t* removed, const int32_t* n, int32_t* status) {
     if (group[static_cast<std::size_t>(i)] != 0) continue;
     group[static_cast<std::size_t>(i)] = ++groups;
     std::vector<int32_t> stack;
-    if (!in_table(blk::kFace, removed[i]) || !face_edges(removed[i], &stack)) return kov::fail(status, kBadTopology, 2, tag);
+    if (!in_table(blk::kFace, removed[i]) || !face_edges(removed[i], &stack)) return kov::fail(status, kBadTopology, 2, tag, 9);
     int32_t convexity = 0;
     while (!stack.empty()) {
       const int32_t e = stack.back();
@@ -90,14 +90,14 @@ int32_t shlvvf(const int32_t* removed, const int32_t* n, int32_t* status) {
       if (k >= 0) {
         if (group[static_cast<std::size_t>(k)] != 0) continue;
         group[static_cast<std::size_t>(k)] = groups;
-        if (!face_edges(f, &stack)) return kov::fail(status, kBadTopology, 3, tag);
+        if (!face_edges(f, &stack)) return kov::fail(status, kBadTopology, 3, tag, 9);
         continue;
       }
       // An edge of the group's boundary: its convexity must agree.
       const int16_t c = get<int16_t>(blk::kEdge, e, edge_at::kConvexity);
       if (c == 0) continue;
       if (convexity == 0) convexity = c;
-      else if (c != convexity) return kov::fail(status, kMixed, 4, tag);
+      else if (c != convexity) return kov::fail(status, kMixed, 4, tag, 9);
     }
   }
   return 0;
@@ -105,10 +105,10 @@ int32_t shlvvf(const int32_t* removed, const int32_t* n, int32_t* status) {
 
 int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E0, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLBAS  ";
+  const char* tag = "SHLBAS  ;";
   const int32_t n = *nremoved, F0 = sh::state().saved[sh::kFaces], L0 = sh::state().saved[sh::kLoops];
   if (shlvvf(removed, nremoved, status) != 0) {
-    if (*status != kMixed) return kov::fail(status, *status, 1, tag);
+    if (*status != kMixed) return kov::fail(status, *status, 1, tag, 9);
     // The boundary edges of the removed faces go to the journal's error words.
     std::vector<int32_t> ids;
     for (int32_t i = 0; i < n; ++i) {
@@ -121,7 +121,7 @@ int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E
     const double none[3] = {0.0, 0.0, 0.0};
     int32_t st = 0;
     isterw(&one, &sixteen, &zero, none, &count, ids.data(), &st);
-    return kov::fail(status, kMixedBoundary, 1, tag);
+    return kov::fail(status, kMixedBoundary, 1, tag, 9);
   }
   struct Pair {
     int32_t vertex, edge;
@@ -164,12 +164,12 @@ int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E
     const int32_t nl = count_of(blk::kLoop), ne = count_of(blk::kEdge);
     int32_t gl = 0;
     for (int32_t l = get(blk::kFace, r, face_at::kLoop); l != 0; l = get(blk::kLoop, l, loop_at::kNext)) {
-      if (!in_table(blk::kLoop, l) || ++gl > nl) return kov::fail(status, kBadTopology, 11, tag);
+      if (!in_table(blk::kLoop, l) || ++gl > nl) return kov::fail(status, kBadTopology, 11, tag, 9);
       const int32_t first = get(blk::kLoop, l, loop_at::kEdge);
       // An edge of the loop whose neighbour is removed too.
       int32_t inner = 0;
       for (int32_t e = first, g = 0;;) {
-        if (!in_table(blk::kEdge, e) || ++g > ne) return kov::fail(status, kBadTopology, 11, tag);
+        if (!in_table(blk::kEdge, e) || ++g > ne) return kov::fail(status, kBadTopology, 11, tag, 9);
         if (is_removed(removed, n, across(e))) {
           inner = e;
           break;
@@ -181,10 +181,10 @@ int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E
       if (inner == 0) {
         // The whole loop is a boundary: one face of the two copies of it.
         const int32_t s = side_face(r, first, 2, &st);
-        if (s == 0) return kov::fail(status, st, 12, tag);
+        if (s == 0) return kov::fail(status, st, 12, tag, 9);
         const int32_t l1 = l + L0, l2 = l + 2 * L0;
-        if (isbclf(&l1, &s, &st) != 0) return kov::fail(status, st, 13, tag);
-        if (isbclf(&l2, &s, &st) != 0) return kov::fail(status, st, 14, tag);
+        if (isbclf(&l1, &s, &st) != 0) return kov::fail(status, st, 13, tag, 9);
+        if (isbclf(&l2, &s, &st) != 0) return kov::fail(status, st, 14, tag, 9);
         put<int16_t>(blk::kLoop, l1, loop_at::kSense, static_cast<int16_t>(-get<int16_t>(blk::kLoop, l1, loop_at::kSense)));
         const int32_t e1 = get(blk::kLoop, l1, loop_at::kEdge), e2 = get(blk::kLoop, l2, loop_at::kEdge);
         set_convex(e1, get(blk::kEdge, e1, edge_at::kPrevious));
@@ -200,7 +200,7 @@ int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E
       // Runs of edges whose neighbours stay, from the edge after `inner`.
       int32_t e = get(blk::kEdge, inner, edge_at::kNext);
       for (int32_t g = 0; e != inner;) {
-        if (!in_table(blk::kEdge, e) || ++g > ne) return kov::fail(status, kBadTopology, 11, tag);
+        if (!in_table(blk::kEdge, e) || ++g > ne) return kov::fail(status, kBadTopology, 11, tag, 9);
         if (is_removed(removed, n, across(e))) {
           e = get(blk::kEdge, e, edge_at::kNext);
           continue;
@@ -208,14 +208,14 @@ int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E
         const int32_t run_first = e, before = get(blk::kEdge, e, edge_at::kPrevious);
         int32_t run_last = e;
         while (!is_removed(removed, n, across(get(blk::kEdge, run_last, edge_at::kNext)))) {
-          if (++g > ne) return kov::fail(status, kBadTopology, 11, tag);
+          if (++g > ne) return kov::fail(status, kBadTopology, 11, tag, 9);
           run_last = get(blk::kEdge, run_last, edge_at::kNext);
         }
         const int32_t after = get(blk::kEdge, run_last, edge_at::kNext);
         const int32_t s = side_face(r, run_first, 1, &st);
-        if (s == 0) return kov::fail(status, st, 2, tag);
+        if (s == 0) return kov::fail(status, st, 2, tag, 9);
         const int32_t loop = new_record(blk::kLoop, &st);
-        if (loop == 0) return kov::fail(status, st, 2, tag);
+        if (loop == 0) return kov::fail(status, st, 2, tag, 9);
         put(blk::kLoop, loop, loop_at::kFace, s);
         put<int16_t>(blk::kLoop, loop, loop_at::kSense, get<int16_t>(blk::kFace, s, face_at::kOrientation));
         put(blk::kFace, s, face_at::kLoop, loop);
@@ -225,7 +225,7 @@ int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E
         for (int k = 0; k < 2; ++k) {
           const int32_t src = sources[k], one = 1;
           const int32_t curve = get(blk::kEdge, src, edge_at::kCurve);
-          if (istcza(&one, &curve, &w, &made[k], &st) != 0) return kov::fail(status, st, k == 0 ? 3 : 5, tag);
+          if (istcza(&one, &curve, &w, &made[k], &st) != 0) return kov::fail(status, st, k == 0 ? 3 : 5, tag, 9);
           const int32_t c = made[k];
           const bool uncurved = get(blk::kEdge, src + *E0, edge_at::kCurve) == 0 &&
                                 get(blk::kEdge, src + 2 * *E0, edge_at::kCurve) == 0;
@@ -247,12 +247,12 @@ int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E
         const int32_t one = 1;
         int32_t loops = 0;
         const int32_t l2f = run_first + 2 * *E0, l2l = run_last + 2 * *E0, l1f = run_first + *E0, l1l = run_last + *E0;
-        if (isbcal(&one, &made[1], &made[1], &loops, &st) != 0) return kov::fail(status, st, 6, tag);
+        if (isbcal(&one, &made[1], &made[1], &loops, &st) != 0) return kov::fail(status, st, 6, tag, 9);
         set_convex(l2f, l2l);
-        if (isbcal(&one, &l2f, &l2l, &loops, &st) != 0) return kov::fail(status, st, 7, tag);
-        if (isbcal(&one, &made[0], &made[0], &loops, &st) != 0) return kov::fail(status, st, 8, tag);
+        if (isbcal(&one, &l2f, &l2l, &loops, &st) != 0) return kov::fail(status, st, 7, tag, 9);
+        if (isbcal(&one, &made[0], &made[0], &loops, &st) != 0) return kov::fail(status, st, 8, tag, 9);
         set_convex(l1f, l1l);
-        if (isbcal(&one, &l1l, &l1f, &loops, &st) != 0) return kov::fail(status, st, 9, tag);
+        if (isbcal(&one, &l1l, &l1f, &loops, &st) != 0) return kov::fail(status, st, 9, tag, 9);
         const int32_t newest = count_of(blk::kLoop), lead = get(blk::kLoop, newest, loop_at::kEdge);
         const int32_t support = in_table(blk::kEdge, lead) ? get(blk::kEdge, lead, edge_at::kSupport) : 0;
         for (int32_t x = lead, gx = 0; in_table(blk::kEdge, x) && ++gx <= count_of(blk::kEdge);) {
@@ -264,7 +264,7 @@ int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E
       }
       // The walk came back to its start: the copies of the loop go.
       const int32_t l1 = l + L0, l2 = l + 2 * L0;
-      if (isbdlo(&l1, &st) != 0 || isbdlo(&l2, &st) != 0) return kov::fail(status, st, 10, tag);
+      if (isbdlo(&l1, &st) != 0 || isbdlo(&l2, &st) != 0) return kov::fail(status, st, 10, tag, 9);
     }
     for (int32_t c : {r + F0, r + 2 * F0})
       if (in_table(blk::kFace, c)) put(blk::kFace, c, face_at::kNext, -1);
@@ -275,15 +275,15 @@ int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E
     const int32_t c = q.edge, p = get(blk::kEdge, c, edge_at::kPartner);
     if (p != 0 && p != c) continue;
     const int32_t v = q.vertex, ve = in_table(blk::kVertex, v) ? get(blk::kVertex, v, vertex_at::kEdge) : 0;
-    if (!in_table(blk::kEdge, ve)) return kov::fail(status, kMixed, 16, tag);
+    if (!in_table(blk::kEdge, ve)) return kov::fail(status, kMixed, 16, tag, 9);
     const bool start = get(blk::kEdge, ve, edge_at::kStart) == v;
     const int32_t pe = get(blk::kEdge, ve, edge_at::kPartner);
-    if (!in_table(blk::kEdge, pe)) return kov::fail(status, kMixed, 16, tag);
+    if (!in_table(blk::kEdge, pe)) return kov::fail(status, kMixed, 16, tag, 9);
     const int32_t other = get(blk::kEdge, pe, start ? edge_at::kEnd : edge_at::kStart);
     const auto at = std::lower_bound(pairs.begin(), pairs.end(), other,
                                      [](const Pair& a, int32_t x) { return a.vertex < x; });
-    if (at == pairs.end() || at->vertex != other) return kov::fail(status, kMixed, 16, tag);
-    if (at->edge == c) return kov::fail(status, kMixed, 15, tag);
+    if (at == pairs.end() || at->vertex != other) return kov::fail(status, kMixed, 16, tag, 9);
+    if (at->edge == c) return kov::fail(status, kMixed, 15, tag, 9);
     put(blk::kEdge, c, edge_at::kPartner, at->edge);
     put(blk::kEdge, at->edge, edge_at::kPartner, c);
   }

@@ -69,12 +69,16 @@ int32_t yszabx(const int32_t* old_nb, const int32_t* old_bars, const int32_t* ol
     *status = code;
     return icod(status, step, name);
   };
+  // The first reads (the contour table, the header, the loop cells, the
+  // old and the new bar tables) pass the table routine's refusal up; a
+  // table never opened (reference 0) is reported as 4777 all the same.
+  auto refused = [&](int32_t step) { return fail(step, *status != 0 ? *status : 4777); };
   Table h, lt, ob, nb;
-  if (!h.open(*structure, status)) return fail(2);
-  if (!lt.open(*loops, status)) return fail(3);
-  if (!ob.open(*old_bars, status)) return fail(4);
+  if (!h.open(*structure, status)) return refused(2);
+  if (!lt.open(*loops, status)) return refused(3);
+  if (!ob.open(*old_bars, status)) return refused(4);
   int32_t bars = row(h, kBarTable), verts = row(h, kVertexTable), params = row(h, kParamTable);
-  if (!nb.open(bars, status)) return fail(5);
+  if (!nb.open(bars, status)) return refused(5);
   int32_t length = 0, vcap = 0;
   if (yutinf(&verts, &length, &vcap, status) != 0) return fail(14);
   const int32_t onv = *old_nv, onb = std::min(*old_nb, ob.capacity);
@@ -128,7 +132,7 @@ int32_t yszabx(const int32_t* old_nb, const int32_t* old_bars, const int32_t* ol
   set_row(h, kVertices, NV);
   // The same loops' bars in the rebuilt contour table.
   Table ct;
-  if (!ct.open(row(h, kContourTable), status)) return fail(1);
+  if (!ct.open(row(h, kContourTable), status)) return refused(1);
   int32_t a = 1;
   for (int32_t c = 1; c <= row(h, kContours) && ct.holds(a, 6); ++c) {
     const unsigned char* cr = ct.unit(a);

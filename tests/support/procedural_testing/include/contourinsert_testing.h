@@ -29,6 +29,10 @@ KOV_EXPORT int32_t kept_vertices(int32_t structure, int32_t graph, int32_t* vert
 KOV_EXPORT int32_t kept_bars(int32_t structure, int32_t graph, int32_t vmap, int32_t* bars, int32_t* bmap,
                              int32_t* count, int32_t* status);
 KOV_EXPORT int32_t check_loops(int32_t structure, int32_t vmap, int32_t* status);
+// The bars and vertices of the loops of a loop cell table appended to the
+// structure's tables from the old ones.
+KOV_EXPORT int32_t append_loops(int32_t old_nb, int32_t old_bars, int32_t old_nv, int32_t old_vertices,
+                                int32_t old_params, int32_t structure, int32_t loops, int32_t* status);
 // The contour table rewritten through the bar map.
 KOV_EXPORT int32_t rebuilt_contours(int32_t structure, int32_t bmap, int32_t* rebuilt, int32_t* status);
 // The domains of the structure rebuilt in place from its cut bar graph.
