@@ -210,7 +210,9 @@ bool FaceCurveView::at(int n, double t, double uv[2], int patch[2]) const {
 
 // ----------------------------------------------------------- surfaces
 bool SurfaceView::open(const double* record, int32_t length) {
-  if (!kov::curves::patchwork_holds(record, length)) return false;
+  // Within `length`: a view is also opened on a record whose length only
+  // its headers give (the words up to the end of `data`).
+  if (kov::curves::patchwork_words(record, length) == 0) return false;
   const auto h = read_word<SurfaceHeader>(record, 1);
   r_ = record;
   length_ = length;
