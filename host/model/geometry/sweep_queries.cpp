@@ -310,8 +310,9 @@ int32_t adrsu5(const int32_t* surface, int32_t* address, int32_t* secondary) {
     *secondary = kNoElement;
     return 0;
   }
-  // The sweeps evaluate every patch of the surface they are given: one
-  // whose coefficients are no numbers is refused with its record.
+  // The sweeps evaluate every patch of the surface they are given and prune
+  // by the patches' boxes: a record whose coefficients or boxes are no
+  // numbers is refused (186 in the secondary word).
   if (!cv::patchwork_holds(model(*address), word)) {
     *address = 0;
     *secondary = kBadData;
