@@ -254,8 +254,17 @@ void hidden_lines(Reader& in, const std::vector<double>& damaged, int32_t elemen
   host.tolerance = in.real();
   host.keep = false;
   host.StartComputation();
+  // A refused run draws nothing. A run that left out an instance it could
+  // not read (a placement beyond the reals' range, a damaged table) answers
+  // the status it was left out with: with several instances the others may
+  // be drawn, never all of them.
   const int s = host.LastStatus();
-  if (s != 0 && host.headers != 0) broken("a refused run drew", s, host.headers);
+  const int32_t asked = std::min<int32_t>(std::max<int32_t>(count, 0), static_cast<int32_t>(instances.size()));
+  bool every = asked > 0;
+  for (int32_t k = 0; k < asked; ++k)
+    every = every && static_cast<std::size_t>(k) < host.drawn.size() && host.drawn[static_cast<std::size_t>(k)];
+  if (s != 0 && asked <= 1 && host.headers != 0) broken("a refused run drew", s, host.headers);
+  if (s != 0 && asked > 1 && every) broken("a status for a whole drawing", s, host.headers);
 }
 
 // A stack of `length`-byte items, ended with the call.

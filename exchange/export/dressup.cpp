@@ -39,19 +39,29 @@ int32_t zero_width_class() {
   return cls;
 }
 
-// A centre line's horizontal or vertical stroke from a to b (sheet).
-void stroke(const double a[2], const double b[2], int32_t third, int32_t colour) {
+// A centre line's horizontal or vertical stroke from a to b (sheet): two
+// temporary points, Line, the width class for a width of 0.0, then the third
+// and colour words that `words` gives, the line stored and the points
+// erased.
+template <typename Words>
+void stroke(const double a[2], const double b[2], Words&& words) {
   Zylapi* api = Zylapi::CurAPI;
   ZylElmPtr p1 = temporary_point(a), p2 = temporary_point(b);
   double s[2] = {a[0], a[1]}, e[2] = {b[0], b[1]}, reals[5] = {};
   int32_t status = 0;
   api->Line(&p1, &p2, s, e, reals, &status);
-  if (status == 0) {
-    int32_t header[8] = {2, 0, third, 4, zero_width_class(), colour, 0, 0}, count = 5, word = 0;
+  const int32_t line_status = status;
+  const int32_t cls = zero_width_class();
+  int32_t third = 0, colour = 0;
+  words(third, colour);
+  // A line that Line refused has no reals: storing it would store a wrong
+  // element, so it is not stored.
+  if (line_status == 0) {
+    int32_t header[8] = {2, 0, third, 4, cls, colour, 0, 0}, count = 5, word = 0;
     ZylElmPtr elm{0, 0};
     api->Stoelm(header, &count, reals, &word, &elm, &status);
   } else {
-    g_trace3.Trace("ZylExportableCenterLine: Line failed, status " + std::to_string(status));
+    g_trace3.Trace("ZylExportableCenterLine: Line failed, status " + std::to_string(line_status));
   }
   erase(p1);
   erase(p2);
@@ -73,7 +83,8 @@ void callout_text(KovBaseUnknown* item, KovDrwCoordConverter& converter, int32_t
   int32_t mode = 1, type[2] = {1002, 0}, word = 0, status = 0;
   ZylElmPtr elm{0, 0};
   Zylapi::CurAPI->MakTxt(&mode, type, origin, &params, &word, &legacy, &elm, &status);
-  if (status != 0) return;
+  // The status is not acted on: the header is rewritten on the handle MakTxt
+  // left (the library refuses a handle of no element).
   int32_t header[8] = {1002, 0, 1, 1, 1, colour, record.GetSeventhWord(), record.GetEighthWord()};
   Zylapi::CurAPI->ReplcH(&elm, header);
 }
@@ -119,8 +130,11 @@ int ZylExportableSectionLine::ProcessElement() {
   double reals[5] = {};
   int32_t status = 0;
   api->Line(&q1, &q3, t1, t2, reals, &status);
+  const int32_t cls = zero_width_class();
+  // A line that Line refused has no reals: storing it would store a wrong
+  // element, so it is not stored.
   if (status == 0) {
-    int32_t header[8] = {2, 0, 1, 4, zero_width_class(), 0, 0, 0}, count = 5, word = 0;
+    int32_t header[8] = {2, 0, 1, 4, cls, 0, 0, 0}, count = 5, word = 0;
     api->Stoelm(header, &count, reals, &word, &stored, &status);
   } else {
     g_trace3.Trace("ZylExportableSectionLine: Line failed, status " + std::to_string(status));
@@ -173,22 +187,31 @@ int ZylExportableCenterLine::ProcessElement() {
   const double a = lists[0][0], b = lists[1][0], h = lists[4][0] + second[0];
   KovDrwCoordConverter converter(line_view);
 
+  // The third and colour words come from the lineic graphic properties,
+  // read once the horizontal line has been computed.
   ZylElementAttributes record;
+  bool read = false;
   int32_t third = 0;
-  KovGraphics g;
-  if (item->QueryInterface<KovILineicGraphicProperties>() && KovQueryGraphics(item, g)) {
-    third = g.show;
-    const int32_t r = ZylExportPercent(g.red), gr = ZylExportPercent(g.green), bl = ZylExportPercent(g.blue);
-    int32_t proposed = r + gr + bl;
-    if (proposed > 100) proposed %= 101;
-    record.SetColour(r, gr, bl, std::abs(proposed));
-  }
+  auto words = [&](int32_t& w3, int32_t& colour) {
+    KovGraphics g;
+    if (!read && item->QueryInterface<KovILineicGraphicProperties>() && KovQueryGraphics(item, g)) {
+      third = g.show;
+      const int32_t r = ZylExportPercent(g.red), gr = ZylExportPercent(g.green),
+                    bl = ZylExportPercent(g.blue);
+      int32_t proposed = r + gr + bl;
+      if (proposed > 100) proposed %= 101;
+      record.SetColour(r, gr, bl, std::abs(proposed));
+    }
+    read = true;
+    w3 = third;
+    colour = record.GetColour();
+  };
   const double ends[2][2][2] = {{{a - h, b}, {a + h, b}}, {{a, b - h}, {a, b + h}}};
   for (const auto& e : ends) {
     double s[2], t[2];
     converter.ViewToSheet(e[0], s);
     converter.ViewToSheet(e[1], t);
-    stroke(s, t, third, record.GetColour());
+    stroke(s, t, words);
   }
   return 0;
 }

@@ -112,12 +112,10 @@ void ZylElementAttributes::SetColour(int32_t red, int32_t green, int32_t blue, i
     return;
   }
   Zylapi* api = Zylapi::CurAPI;
-  // The entries read, to choose where a new colour goes.
-  int32_t seen[100][4];
   for (int32_t k = 0; k < 100; ++k) {
     int32_t operation = 6, index = k, x = 0, status = 0;
-    int32_t* entry = seen[k];
-    entry[0] = entry[1] = entry[2] = -1000, entry[3] = 0;
+    // Words the library does not answer match no colour.
+    int32_t entry[4] = {-1000, -1000, -1000, 0};
     api->PCclrt(&operation, &index, entry, &x, &status);
     int32_t dr = entry[0] - red, dg = entry[1] - green, db = entry[2] - blue;
     if (dr > -5 && dr < 5 && dg > -5 && dg < 5 && db > -5 && db < 5) {
@@ -125,28 +123,9 @@ void ZylElementAttributes::SetColour(int32_t red, int32_t green, int32_t blue, i
       return;
     }
   }
-  auto free_entry = [](const int32_t* e) { return e[0] == 0 && e[1] == 0 && e[2] == 0 && e[3] == 0; };
-  // Index 0 stands for black in the file, and an entry that holds another
-  // colour is in use by elements already stored: a new colour then goes to
-  // the first free entry instead of redefining it.
-  int32_t index = proposed;
-  int32_t at[4] = {0, 0, 0, 0};
-  if (index >= 0 && index < 100) {
-    std::copy_n(seen[index], 4, at);
-  } else {
-    int32_t operation = 6, x = 0, status = 0, probe = index;
-    api->PCclrt(&operation, &probe, at, &x, &status);
-  }
-  if (index == 0 || !free_entry(at)) {
-    int32_t k = 1;
-    while (k < 100 && !free_entry(seen[k])) ++k;
-    if (k < 100)
-      index = k;
-    else
-      g_trace3.Trace("ZylElementAttributes: colour table full, entry " + std::to_string(index) +
-                     " redefined");
-  }
-  int32_t operation = 8, words[4] = {red, green, blue, 50}, x = 0, status = 0;
+  // A new colour at the proposed index; the library leaves in the index word
+  // the entry where it defined it.
+  int32_t operation = 8, index = proposed, words[4] = {red, green, blue, 50}, x = 0, status = 0;
   api->PCclrt(&operation, &index, words, &x, &status);
   if (status != 0)
     g_trace3.Trace("ZylElementAttributes: colour " + std::to_string(index) + " could not be defined");

@@ -111,6 +111,8 @@ int ZylExportableLine::ProcessElement() {
   double reals[5] = {};
   status = 0;
   api->Line(&p1, &p2, points, points + 2, reals, &status);
+  // A line that Line refused has no reals: storing its record would store a
+  // wrong element, so the record stays unfilled and nothing is stored.
   if (status == 0) {
     attributes.SetCount(5);
     attributes.SetType(2);
@@ -172,9 +174,10 @@ int ZylExportableEllipse::ProcessElement() {
   reals[6] = t0, reals[7] = t1;
   int32_t status = 0;
   Zylapi::CurAPI->Cvelrp(reals, &legacy, &status);
-  if (status == 0)
-    conic_stored = 1;
-  else
+  // Set whatever Cvelrp reported: the header is then rewritten on the handle
+  // it left (none when it stored nothing), and the record is never stored.
+  conic_stored = 1;
+  if (status != 0)
     g_trace3.Trace("ZylExportableEllipse: Cvelrp failed, status " + std::to_string(status));
   return 0;
 }
@@ -221,9 +224,9 @@ int ZylExportableCurveSpline::ProcessElement() {
     return 0;
   }
   const int32_t n = static_cast<int32_t>(p.size());
-  if (n < 2) {
-    g_trace3.Trace("ZylExportableCurveSpline: a spline of " + std::to_string(n) +
-                   " points is not stored");
+  // A spline of no point has no last chord to clear and nothing to store.
+  if (n == 0) {
+    g_trace3.Trace("ZylExportableCurveSpline: a spline of no point is not stored");
     return 0;
   }
   // StoSpl takes at most 200 points: a longer spline is stored in pieces of
@@ -234,8 +237,8 @@ int ZylExportableCurveSpline::ProcessElement() {
   static Point2D P[kZylExportSplinePoints];
   static Vector2D V[kZylExportSplinePoints];
   static double D[kZylExportSplinePoints];
-  bool first = true;
-  for (int32_t begin = 0; begin < n - 1; begin += kZylExportSplinePoints - 1) {
+  int32_t begin = 0;
+  do {
     int32_t m = std::min(n - begin, kZylExportSplinePoints);
     for (int32_t i = 0; i < m; ++i) P[i] = p[begin + i], V[i] = v[begin + i];
     for (int32_t i = 0; i + 1 < m; ++i) D[i] = std::hypot(P[i + 1].x - P[i].x, P[i + 1].y - P[i].y);
@@ -243,15 +246,17 @@ int ZylExportableCurveSpline::ProcessElement() {
     ZylElmPtr elm{0, 0};
     int32_t status = 0;
     Zylapi::CurAPI->StoSpl(&m, P, V, D, &elm, &status);
-    if (status != 0) {
+    // Set whatever StoSpl reported: the header is then rewritten on the
+    // handle it left (none when it stored nothing), and the record is never
+    // stored.
+    if (status != 0)
       g_trace3.Trace("ZylExportableCurveSpline: StoSpl failed, status " + std::to_string(status));
-      continue;
-    }
-    if (first)
-      legacy = elm, first = false;
+    if (begin == 0)
+      legacy = elm;
     else
       pieces.push_back(elm);
     spline_stored = 1;
-  }
+    begin += kZylExportSplinePoints - 1;
+  } while (begin < n - 1);
   return 0;
 }

@@ -19,13 +19,16 @@ KovTrace g_on3("ZylExportON3", "ZylExportON3 Trace ", 1, "STDOUT", 1024);
 
 constexpr const char* kCatalogue = "ZylNxCoupler";
 
-// The exportable of a sketch child: the first geometry class that applies,
-// the curve spline otherwise.
+// The exportable of a sketch child: the first geometry class that applies
+// (point, line, circle, ellipse, parabola, hyperbola), the curve spline
+// otherwise.
 ZylExportableElement* sketch_exportable(KovBaseUnknown* child) {
   if (dynamic_cast<Kov2DPoint*>(child)) return fctZylExportablePoint(child);
   if (dynamic_cast<Kov2DLine*>(child)) return fctZylExportableLine(child);
   if (dynamic_cast<Kov2DCircle*>(child)) return fctZylExportableCircle(child);
   if (dynamic_cast<Kov2DEllipse*>(child)) return fctZylExportableEllipse(child);
+  if (child->QueryInterface<KovI2DParabola>()) return fctZylExportableParaSpline(child);
+  if (child->QueryInterface<KovI2DHyperbola>()) return fctZylExportableHyperSpline(child);
   return fctZylExportableCurveSpline(child);
 }
 

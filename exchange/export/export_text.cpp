@@ -71,10 +71,9 @@ int ZylExportableText::ProcessElement() {
   int32_t mode = 3, type[2] = {1002, 0}, word = 0, status = 0;
   ZylElmPtr element{0, 0};
   api->MakTxt(&mode, type, origin, &params, &word, &legacy_text, &element, &status);
-  if (status != 0) {
-    g_trace3.Trace("ZylExportableText: MakTxt failed, status " + std::to_string(status));
-    return 0;
-  }
+  // The status is not acted on: the header is rewritten on the handle MakTxt
+  // left (the library refuses a handle of no element).
+  if (status != 0) g_trace3.Trace("ZylExportableText: MakTxt failed, status " + std::to_string(status));
 
   int r = 0, g = 0, b = 0, a = 0;
   DecodeRGB(sub->GetParameter(10), r, g, b, a);

@@ -53,14 +53,14 @@ int ZylExportableView::Translate(KovIView_var v, const char* name) {
     int32_t status = 0;
     ZylElmPtr elm{0, 0};
     Zylapi::CurAPI->StartV(name, matrix, record, &elm, &status);
-    if (status == 0) {
-      Zylapi::CurAPI->ActivV(&elm);
-      legacy_view = elm;
-      started = true;
-    } else {
+    // The status is not acted on: the view is made active with whatever
+    // handle StartV left (the library refuses a handle of no view).
+    if (status != 0)
       g_trace3.Trace(std::string("ZylExportableView: StartV of ") + (name ? name : "") +
                      " failed, status " + std::to_string(status));
-    }
+    Zylapi::CurAPI->ActivV(&elm);
+    legacy_view = elm;
+    started = status == 0;
   }
   g_trace2.Trace("<-- ZylExportableView::Translate");
   return 0;

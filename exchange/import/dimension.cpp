@@ -232,6 +232,9 @@ int ZylImportableDimension::CreateDimension(int b, int k, int n, const ZylElmPtr
   for (auto& s : sel) list.push_back(s.get());
   KovIDrwDimDimension* d = KovCreateDimension(view, list.data(), static_cast<int>(list.size()), k,
                                               position, o, 0);
+  // Substitute geometry stays in the view hidden. Its lines answer the
+  // lineic graphic properties only, which HideObject falls back on where an
+  // object has no general ones.
   if (n == 0)
     for (int i = 0; i < 2; ++i)
       if (g[i]) HideObject(g[i]);

@@ -129,7 +129,6 @@ HRESULT KovZylNxDocument::LoadDrawing(const std::string& n, int read_only_flag) 
     model.reset();
     hr = E_FAIL;
   }
-  g_trace2.Trace("<00 KovZylNxDocument::Load");
   return hr;
 }
 

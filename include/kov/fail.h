@@ -21,6 +21,12 @@ inline int32_t fail(int32_t* status, int32_t code, int32_t diag, const char* tag
   bftier(&diag, tag8, 8);
   return 1;
 }
+// The same for a routine whose tag is not 8 characters long.
+inline int32_t fail(int32_t* status, int32_t code, int32_t diag, const char* tag, int32_t length) {
+  *status = code;
+  bftier(&diag, tag, length);
+  return 1;
+}
 
 // status := code, answer 1, no report.
 inline int32_t fail_quietly(int32_t* status, int32_t code) {

@@ -278,7 +278,10 @@ void* realoc(void* address, int32_t length) {
     std::fputs(kBanner, stderr);
     mark = true;
   }
-  if (length <= 0) return nullptr;
+  // A negative length is refused as alloc refuses it (the block stays
+  // valid): a heap block shorter than the prefix would be written past its
+  // end. A length of 0 leaves the prefix alone.
+  if (length < 0) return nullptr;
   auto* p = static_cast<unsigned char*>(arena_realloc(prefix, static_cast<std::size_t>(length) + 8));
   if (!p) {
     heap_failed(" VEXIO : realoc____no_exp_ -> realloc (%d) failed \n", " VEXIO : realoc____no_exp_ ", length + 8,

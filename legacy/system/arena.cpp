@@ -330,8 +330,9 @@ void* arena_realloc(void* p, std::size_t bytes) {
     return p;
   }
   uint32_t n = b + have;
-  if (n == arena_top_offset) {
-    if (static_cast<std::size_t>(b) + want > kov_arena_size()) return nullptr;
+  // The block that ends the used part grows into the top while the arena
+  // has room there; otherwise it moves like any other.
+  if (n == arena_top_offset && static_cast<std::size_t>(b) + want <= kov_arena_size()) {
     close_above(b + want + kFirst);
     arena_top_offset = b + want;
     set_size(b, want, false);
@@ -339,7 +340,8 @@ void* arena_realloc(void* p, std::size_t bytes) {
     expose(b, bytes);
     return p;
   }
-  if (is_free(n) && have + size_of(n) >= want) {
+  // Above the top lies no block: at the arena's end not even memory.
+  if (n < arena_top_offset && is_free(n) && have + size_of(n) >= want) {
     remove(n);
     set_size(b, have + size_of(n), false);
     fix_next_prev_size(b);

@@ -308,6 +308,7 @@ int32_t number_text(const void* value, int32_t k, int32_t length, int32_t decima
   if (k == 1 || k == 6) {
     // ".digits" "e" exponent of at least 3 or 4 digits: value = 0.digits x 10^e.
     const int32_t exp_digits = k == 1 ? 3 : 4;
+    // No significant digit, no mantissa: answered as a bad request.
     if (decimals < 1) return 1;
     if (decimals > length) return 2;
     std::string digits(static_cast<std::size_t>(decimals) + 32, '\0');
@@ -329,7 +330,7 @@ int32_t number_text(const void* value, int32_t k, int32_t length, int32_t decima
   } else if (k == 2 || k == 7) {
     // The value rounded to `decimals` places: its digits before the point
     // (none below 1), the point, the digits after it.
-    if (decimals < 0) return 1;
+    if (decimals < 0) return 1;  // no place count to round to
     if (decimals >= length) return 2;
     std::string s(static_cast<std::size_t>(decimals) + 320, '\0');
     auto r = std::to_chars(s.data(), s.data() + s.size(), a, std::chars_format::fixed, decimals);
@@ -343,7 +344,7 @@ int32_t number_text(const void* value, int32_t k, int32_t length, int32_t decima
   } else {
     // %g strips trailing zeros, so the number may be shorter than its
     // precision; beyond 800 digits a double has no more to show.
-    if (decimals < 1) return 1;
+    if (decimals < 1) return 1;  // as the E form: no significant digit
     const int32_t p = std::min(decimals, 800);
     std::string s(static_cast<std::size_t>(p) + 32, '\0');
     auto r = std::to_chars(s.data(), s.data() + s.size(), v, std::chars_format::general, p);
@@ -453,8 +454,9 @@ void crcdeg____no_exp_(const int32_t* length, const char* text, double* value, i
   *value = n > 0 && text[0] == '-' ? -v : v;
 }
 
+// The status is written only when a problem is found: a good text leaves
+// the caller's status as it was.
 void crcpou____no_exp_(const int32_t* length, const char* text, double* value, int32_t* status, double factor) {
-  *status = 0;
   const int32_t n = bounded_length(text, *length);
   for (int32_t k = 0; k < n; ++k) {
     char c = text[k];

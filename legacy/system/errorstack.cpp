@@ -112,6 +112,10 @@ void fill_error(int32_t n, int32_t sequence, const unsigned char* name, int32_t 
   put(n, kFirstLabel, 0);
 }
 
+// Also where the current error or list changes (gemjerf, gemjrgf,
+// gemjltf, gechltf): the cursors below it would go on naming the lists,
+// items and labels of the error or list left, and the next step of a walk
+// (gemjdtf, gemjdof mode 2) would read on in them.
 void clear_below_error() {
   cur.list = 0;
   cur.item = 0;

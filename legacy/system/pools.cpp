@@ -116,23 +116,22 @@ bool in_chain(int32_t pool, int32_t handle) {
   return false;
 }
 
-// The membership check of a block named for `pool`: raises the event and
-// answers false when the handle names no live block of the pool.
-[[gnu::noinline, gnu::cold]] bool check_member_fully(int32_t pool, int32_t handle, const char* kind, int32_t code,
-                                                     int32_t* handle_var) {
+// The membership check of a block named for `pool`: raises the event of a
+// handle missing from the pool's chain (membership check on) and of a block
+// of another pool, and answers the header of the live block the handle
+// names, whatever its pool, or null when it names none. A block of another
+// pool is resized or released all the same, in its own chain: unlinked
+// through the pool asked it would leave that pool's chain naming it and its
+// own pool's chain naming a freed block. A handle that names no live block
+// is refused, since nothing could be resized or released through it.
+[[gnu::noinline, gnu::cold]] unsigned char* check_member_fully(int32_t pool, int32_t handle, const char* kind,
+                                                               int32_t code, int32_t* handle_var) {
   unsigned char* h = pool_block(-1, handle);
-  int32_t raised = pool;
-  bool ok = h != nullptr;
-  if (ok && reg.member[pool] && !in_chain(pool, handle)) ok = false;
-  if (ok && hw(h, kPool) != pool) {
-    raised = hw(h, kPool);
-    ok = false;
-  }
-  if (!ok) {
+  auto raise = [&](int32_t concerned) {
     if (code == 302) {
       unsigned char rec[16];
       int32_t var = iaddr(handle_var);
-      store<int32_t>(rec, 0, raised);
+      store<int32_t>(rec, 0, concerned);
       store<int32_t>(rec, 4, handle);
       store<int32_t>(rec, 8, var);
       store<int32_t>(rec, 12, var);
@@ -140,14 +139,18 @@ bool in_chain(int32_t pool, int32_t handle) {
     } else {
       event(kind, code, nullptr, 0);
     }
-  }
-  return ok;
+  };
+  if (!h || (reg.member[pool] && !in_chain(pool, handle))) raise(pool);
+  if (h && hw(h, kPool) != pool) raise(hw(h, kPool));
+  return h;
 }
 
 // The usual case (no chain walk asked, the handle names a live block of the
 // pool) is answered here; the rest, with its events, by the full check.
-inline bool check_member(int32_t pool, int32_t handle, const char* kind, int32_t code, int32_t* handle_var) {
-  if (!reg.member[pool] && pool_block(pool, handle)) return true;
+inline unsigned char* check_member(int32_t pool, int32_t handle, const char* kind, int32_t code,
+                                   int32_t* handle_var) {
+  if (!reg.member[pool])
+    if (unsigned char* h = pool_block(pool, handle)) return h;
   return check_member_fully(pool, handle, kind, code, handle_var);
 }
 
@@ -331,6 +334,8 @@ inline void release_table(int32_t pool, unsigned char* h, int32_t* handle) {
 [[gnu::flatten, gnu::noinline]] int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* index,
                                 int32_t* handle) {
   if (reg.first_memall) read_controls();
+  // A pool number outside the registry is reported, and refused: going on
+  // would read and write past the registry's arrays.
   if (pool < 0 || pool >= kPoolCount) {
     event("d", 300, nullptr, 0);
     trace_refusal("memall", "pool number out of range", pool);
@@ -345,6 +350,8 @@ inline void release_table(int32_t pool, unsigned char* h, int32_t* handle) {
   }
   if (type >= -7 && type <= -1) event("d", 300, nullptr, 0);
 
+  // Requests whose sizes do not fit the block's 32-bit words are refused:
+  // an element type beyond 2^30 bytes, a negative count, a block past 2 GB.
   bool ok;
   int64_t s = element_size(type, &ok);
   if (!ok) {
@@ -378,13 +385,16 @@ inline void release_table(int32_t pool, unsigned char* h, int32_t* handle) {
 
   unsigned char* h = nullptr;
   int32_t old_slack = 0;
+  int32_t own = pool;  // the chain the block belongs to
   bool fresh = *handle == 0;
   if (!fresh) {
-    if (!check_member(pool, *handle, "e", 301, handle)) {
-      trace_refusal("memall", "handle names no live block of the pool", *handle);
+    h = check_member(pool, *handle, "e", 301, handle);
+    if (!h) {
+      trace_refusal("memall", "handle names no live block", *handle);
       return 1;
     }
-    h = hdr(*handle);
+    // A block of another pool stays in its own chain.
+    own = hw(h, kPool);
     if (!marker_ok(h)) {
       if (reg.print) std::fprintf(stderr, "104 plus de marqueur qd realoc____no_exp_ pool : %d\n", pool);
       event_304(h);
@@ -411,34 +421,39 @@ inline void release_table(int32_t pool, unsigned char* h, int32_t* handle) {
         return 1;
       }
       if (n != h) {
-        point_neighbours(pool, n, addr(n), addr(n));
+        point_neighbours(own, n, addr(n), addr(n));
         h = n;
       }
     }
     at = place(h, a, s);
     self = addr(h);
+    // The elements follow the slack, also when the block keeps its size:
+    // a resize against another base than the last one places the first
+    // element elsewhere in the block, and the index answered names it.
     if (at.slack != old_slack)
       std::memmove(h + kHeaderBytes + at.slack, h + kHeaderBytes + old_slack, static_cast<std::size_t>(s * count));
   }
 
-  close_table(pool, h, owner, bsize, self, at, s * count, index, handle);
+  close_table(own, h, owner, bsize, self, at, s * count, index, handle);
   return 0;
 }
 
 [[gnu::flatten, gnu::noinline]] int32_t detes2(int32_t pool, int32_t* handle) {
   if (*handle == 0) return 0;
+  // As in memall: a pool number outside the registry is refused.
   if (pool < 0 || pool >= kPoolCount) {
     trace_refusal("detes2", "pool number out of range", pool);
     return 1;
   }
   if (reg.precheck[pool]) altver2(pool);
-  if (!check_member(pool, *handle, "h", 302, handle)) {
-    trace_refusal("detes", "handle names no live table of the pool", *handle);
+  unsigned char* h = check_member(pool, *handle, "h", 302, handle);
+  if (!h) {
+    trace_refusal("detes2", "handle names no live block", *handle);
     return 1;
   }
-  unsigned char* h = hdr(*handle);
   if (!marker_ok(h)) marker_fault(h, "104 plus de marqueur qd detes2____no_exp_ pool : %d\n", pool);
-  release_table(pool, h, handle);
+  // A block of another pool leaves its own chain.
+  release_table(hw(h, kPool), h, handle);
   return 0;
 }
 

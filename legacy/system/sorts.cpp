@@ -268,8 +268,7 @@ int32_t multur(int32_t* rows, const int32_t* count, const int32_t* length, const
 int32_t tassin(const int32_t* key, const int32_t* rows, const int32_t* length, const int32_t* count, int32_t* output,
                int32_t* kept) {
   const int32_t L = *length, n = *count, v = *key;
-  *kept = 0;
-  if (n <= 0 || L <= 0) return 0;
+  if (n <= 0 || L <= 0) return 0;  // nothing at all, the kept count unwritten
   int32_t out = 0;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t* r = rows + static_cast<std::ptrdiff_t>(i) * L;

@@ -203,6 +203,9 @@ using kov::word;
 int32_t inipil(const int32_t* length, int32_t* handle) {
   if (*length <= 0) return 1;
   if (sl.free_head == 0) {
+    // Past the limit the table grows no more and every call that finds no
+    // free slot is refused: slot x 256 + generation must stay a positive
+    // 32-bit handle.
     if (sl.count > kMaxSlots) {
       trace_refusal("inipil", "stack slot table full", sl.count);
       return 1;
@@ -406,6 +409,11 @@ int32_t finpil(int32_t* handle) {
     *handle = 0;
     return 0;
   }
+  // Every stack released as one release would do it: its slot's
+  // generation advances, and the slot table stays when no stack is left.
+  // Started afresh at generation 0, the slots would give the next stacks
+  // the handles of released ones, and a handle kept from before would name
+  // a stack that is not its own.
   for (int32_t s = 1; s <= sl.count; ++s)
     if (sl.gen[s - 1] & kLive) {
       release(desc(s));
@@ -415,6 +423,8 @@ int32_t finpil(int32_t* handle) {
   return 0;
 }
 
+// An invalid handle answers 3: 1 means equal, and a caller testing for 1
+// would take two stacks it cannot read for equal ones.
 int32_t cmppil(const int32_t* handle1, const int32_t* handle2) {
   unsigned char* a = lookup(*handle1);
   unsigned char* b = lookup(*handle2);
@@ -428,21 +438,26 @@ int32_t cmppil(const int32_t* handle1, const int32_t* handle2) {
              : 0;
 }
 
+// Pushes onto stack 2 as many 4-byte words from the start of stack 1's data
+// as stack 1 has elements, whatever the element lengths, except where the
+// copy would read outside its data: stack 1's elements shorter than 4
+// bytes (the words would run past its elements) or stack 2's longer than 4
+// (each push copies its element length from the one word).
 int32_t coppil(const int32_t* handle1, const int32_t* handle2) {
   unsigned char* a = lookup(*handle1);
   unsigned char* b = lookup(*handle2);
   if (!a || !b) return 1;
-  if (dw(a, kLen) != 4 || dw(b, kLen) != 4) {
-    trace_refusal("coppil", "element length is not 4", dw(a, kLen) != 4 ? dw(a, kLen) : dw(b, kLen));
+  if (dw(a, kLen) < 4 || dw(b, kLen) > 4) {
+    trace_refusal("coppil", "element lengths would read outside the elements",
+                  dw(a, kLen) < 4 ? dw(a, kLen) : dw(b, kLen));
     return 1;
   }
   const int32_t n = dw(a, kCount);
   for (int32_t i = 0; i < n; ++i) {
     // The source may move when both handles name one stack: re-read it.
     int32_t w, pos;
-    std::memcpy(&w, from_legacy(dw(lookup(*handle1), kData)) + 4 * i, 4);
-    int32_t r = empile(handle2, &w, &pos);
-    if (r != 0) return r;
+    std::memcpy(&w, from_legacy(dw(lookup(*handle1), kData)) + 4 * static_cast<int64_t>(i), 4);
+    if (empile(handle2, &w, &pos) != 0) return 1;
   }
   return 0;
 }

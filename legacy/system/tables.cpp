@@ -65,13 +65,15 @@ int32_t create(int32_t pool, const int32_t* length, const int32_t* capacity, int
   return 0;
 }
 
-// Header of a table that owns its storage in `pool`: 65 as fetch; 66 for a
-// zone table or one whose storage is not a live block of the pool (ending or
-// resizing it would release or move memory the table does not own).
-int32_t owned(int32_t pool, int32_t ref, Header* h) {
+// Header of a table that owns its storage: 65 as fetch; 66 for a zone table
+// or one whose storage word names no live block (ending or resizing it would
+// release or move memory the table does not own). A table of the other pool
+// is ended or resized all the same, its block in its own pool (the pool
+// layer reports it).
+int32_t owned(int32_t ref, Header* h) {
   int32_t s = fetch(ref, h);
   if (s != 0) return s;
-  if (in_zone(ref) || pool_block(pool, (*h)[kHandle]) == nullptr) return 66;
+  if (in_zone(ref) || pool_block(-1, (*h)[kHandle]) == nullptr) return 66;
   return 0;
 }
 
@@ -79,7 +81,7 @@ int32_t end(int32_t pool, int32_t* table, int32_t* status) {
   *status = 0;
   if (*table == 0) return 0;
   Header h;
-  if (int32_t s = owned(pool, *table, &h)) return answer(status, s);
+  if (int32_t s = owned(*table, &h)) return answer(status, s);
   set_tag(h, false);
   write(*table, h);
   int32_t handle = h[kHandle];
@@ -92,7 +94,7 @@ int32_t end(int32_t pool, int32_t* table, int32_t* status) {
 int32_t resize(int32_t pool, int32_t* table, const int32_t* capacity, int32_t* status) {
   *status = 0;
   Header h;
-  if (int32_t s = owned(pool, *table, &h)) return answer(status, s);
+  if (int32_t s = owned(*table, &h)) return answer(status, s);
   const int32_t C2 = *capacity;
   if (C2 < 0) return answer(status, 66);
   const int32_t old = *table;
@@ -134,7 +136,7 @@ int32_t range(const Header& h, int32_t first, int32_t count) {
 
 int32_t kov::sys::tab::resizable(int32_t ref) {
   Header h;
-  return owned(1, ref, &h);
+  return owned(ref, &h);
 }
 
 int32_t yutini(const int32_t* length, const int32_t* capacity, int32_t* table, int32_t* status) {

@@ -138,19 +138,22 @@ int32_t yutdel(int32_t* table, const int32_t* count, const int32_t* first, int32
   if (n < 0) return kov::fail(status, 4602, 1, kTag);
   int32_t L = 0, C = 0, s = 0;
   if (yutinf(table, &L, &C, &s) != 0) return kov::fail(status, s, 2, kTag);
-  // The table must be resizable before any element moves.
+  // The table must be resizable before any element moves: a zone table,
+  // whose resize is refused, would otherwise be left with its elements
+  // shifted over the deleted ones and its capacity unchanged.
   if ((s = resizable(*table)) != 0) return kov::fail(status, s, 2, kTag);
-  // Element 0 would be the header: deleting from it would overwrite it.
-  if (p <= 0 || p > C) return kov::fail(status, 4603, 3, kTag);
+  // A first element of 0 passes here and is refused by the copy (66), which
+  // never reaches the header.
+  if (p < 0 || p > C) return kov::fail(status, 4603, 3, kTag);
   const int64_t m = static_cast<int64_t>(C) - p - n + 1;
   if (m < 0) return kov::fail(status, 4603, 4, kTag);
   if (m > 0) {
     const int32_t from = p + n, mm = static_cast<int32_t>(m);
     if (yutcop(table, &from, &mm, table, &p, &s) != 0) return kov::fail(status, s, 5, kTag);
   }
-  const int32_t C2 = C - n;
-  if (yutmnc(table, &C2, &s) != 0) return kov::fail(status, s, 6, kTag);
-  *capacity = C2;
+  // The capacity answered is the one asked of the resize, also when it fails.
+  *capacity = C - n;
+  if (yutmnc(table, capacity, &s) != 0) return kov::fail(status, s, 6, kTag);
   return 0;
 }
 
@@ -164,15 +167,16 @@ int32_t yutins(int32_t* table, const void* buffer, const int32_t* count, const i
   if (yutinf(table, &L, &C, &s) != 0) return kov::fail(status, s, 2, kTag);
   if (p < 0 || p > C) return kov::fail(status, 4603, 3, kTag);
   if (static_cast<int64_t>(C) + n > INT32_MAX) return kov::fail(status, 4602, 4, kTag);
-  const int32_t C2 = C + n;
-  if (yutmnc(table, &C2, &s) != 0) return kov::fail(status, s, 4, kTag);
+  // The capacity answered is the one asked of the resize, also when a
+  // later step fails.
+  *capacity = C + n;
+  if (yutmnc(table, capacity, &s) != 0) return kov::fail(status, s, 4, kTag);
   if (C - p > 0) {
     const int32_t from = p + 1, to = p + n + 1, m = C - p;
     if (yutcop(table, &from, &m, table, &to, &s) != 0) return kov::fail(status, s, 5, kTag);
   }
   const int32_t at = p + 1;
   if (yutwri(table, &at, &n, buffer, &s) != 0) return kov::fail(status, s, 6, kTag);
-  *capacity = C2;
   return 0;
 }
 
@@ -195,8 +199,8 @@ int32_t yutext(const int32_t* table, const int32_t* first, const int32_t* count,
   if (yutinf(table, &L, &C, &s) != 0) return kov::fail(status, s, 1, kTag);
   const int32_t f = *first, n = *count;
   if (f <= 0 || f > C) return kov::fail(status, 4603, 2, kTag);
-  // A count that reaches past the end would copy bytes beyond the table.
-  if (n < 0) return kov::fail(status, 4602, 2, kTag);
+  // A count that reaches past the end would copy bytes beyond the table. A
+  // negative count is refused by the new table's creation (66).
   if (static_cast<int64_t>(f) + n - 1 > C) return kov::fail(status, 4603, 2, kTag);
   *new_count = n != 0 ? n : C - f + 1;
   *length = L;
@@ -220,10 +224,10 @@ int32_t yutmrg(int32_t* table1, const int32_t* table2, int32_t* length, int32_t*
   // Merging a table with itself: the resize may move it, so the source is
   // the table's new reference.
   const bool self = *table2 == *table1;
-  const int32_t C = C1 + C2;
-  if (yutmnc(table1, &C, &s) != 0) return kov::fail(status, s, 4, kTag);
+  // The capacity answered is the one asked of the resize, also when it fails.
+  *capacity = C1 + C2;
+  if (yutmnc(table1, capacity, &s) != 0) return kov::fail(status, s, 4, kTag);
   const int32_t source = self ? *table1 : *table2, one = 1, at = C1 + 1;
   if (yutcop(&source, &one, &C2, table1, &at, &s) != 0) return kov::fail(status, s, 5, kTag);
-  *capacity = C;
   return 0;
 }

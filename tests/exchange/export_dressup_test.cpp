@@ -28,6 +28,15 @@ TEST_F(ExportTest, CentreLineGivesACrossOfTwoLines) {
     EXPECT_EQ(l.colour, 100);  // blue: 100 percent proposes 100
   }
   EXPECT_TRUE(Live(1).empty());  // the temporary points are erased
+  // The colour is matched once the horizontal line's reals and width class
+  // are known, before it is stored; the vertical line keeps that colour.
+  std::vector<std::string> order;
+  for (const auto& k : calls_)
+    if (k.name != "pcclrt" || order.empty() || order.back() != "pcclrt") order.push_back(k.name);
+  const std::vector<std::string> expected = {"stoelm", "stoelm", "line",   "wdtmod", "pcclrt",
+                                             "stoelm", "erasee", "erasee", "stoelm", "stoelm",
+                                             "line",   "wdtmod", "stoelm", "erasee", "erasee"};
+  EXPECT_EQ(order, expected);
   // A centre line whose lists are empty stores nothing.
   struct Empty : KovDrwObject, KovIDrwCenterLine {
     explicit Empty(KovDrawing* d) : KovDrwObject(d, "empty") {}
@@ -144,10 +153,11 @@ TEST_F(ExportTest, WalkExportsCalloutsAndCentreLinesOfAView) {
   EXPECT_EQ(Export(), S_OK);
   zyl::Model m;
   ASSERT_EQ(zyl::ReadFile(path_, m), 0);
-  int lines = 0, texts = 0;
-  for (const auto& e : m.elements) lines += e.type == 2, texts += e.type == 1002;
+  int lines = 0, texts = 0, arrows = 0;
+  for (const auto& e : m.elements) lines += e.type == 2, texts += e.type == 1002, arrows += e.type == 3018;
   EXPECT_EQ(lines, 1 + 1 + 2);
-  EXPECT_EQ(texts, 4);
+  EXPECT_EQ(texts, 2);
+  EXPECT_EQ(arrows, 2);
 }
 
 }  // namespace

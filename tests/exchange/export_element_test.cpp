@@ -94,8 +94,12 @@ TEST_F(ExportTest, NewColourNeverRedefinesAnEntryInUse) {
   ZylElementAttributes first, second, zero;
   first.SetColour(20, 40, 60, 19);
   EXPECT_EQ(first.GetColour(), 19);
+  calls_.clear();
   second.SetColour(80, 0, 40, 19);
   EXPECT_NE(second.GetColour(), 19);
+  // The colour is asked at the proposed index; the library leaves the entry
+  // it took in the index word.
+  EXPECT_EQ(CallsOf("pcclrt").back().ints, (std::vector<int32_t>{8, 19, 80, 0, 40, 50}));
   EXPECT_EQ(table[19][0], 20);
   EXPECT_EQ(table[19][2], 60);
   EXPECT_EQ(table[second.GetColour()][0], 80);

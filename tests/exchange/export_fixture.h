@@ -47,6 +47,43 @@ class GeneralItem : public KovDrwObject, public KovIGraphicProperties {
   void SetShow(int s) override { graphics_.show = s; }
 };
 
+// The wrapper with some of its calls failing: a call named in `refused`
+// reaches nothing, leaves its outputs as they were and answers status 9;
+// every other call reaches the library.
+class RefusingApi : public Zylapi {
+ public:
+  explicit RefusingApi(std::vector<std::string> refused) : refused_(std::move(refused)) {}
+  void StartV(const char* name, double* matrix, double* view, ZylElmPtr* elm, int32_t* status) override {
+    if (!Refused("StartV", status)) Zylapi::StartV(name, matrix, view, elm, status);
+  }
+  void Cvelrp(double* reals, ZylElmPtr* elm, int32_t* status) override {
+    if (!Refused("Cvelrp", status)) Zylapi::Cvelrp(reals, elm, status);
+  }
+  void StoSpl(int32_t* count, Point2D* points, Vector2D* tangents, double* reals, ZylElmPtr* elm,
+              int32_t* status) override {
+    if (!Refused("StoSpl", status)) Zylapi::StoSpl(count, points, tangents, reals, elm, status);
+  }
+  void MakTxt(int32_t* mode, int32_t* type, double* origin, TextData* params, int32_t* word,
+              VexioString* text, ZylElmPtr* elm, int32_t* status) override {
+    if (!Refused("MakTxt", status)) Zylapi::MakTxt(mode, type, origin, params, word, text, elm, status);
+  }
+  void Line(ZylElmPtr* p1, ZylElmPtr* p2, double* start, double* end, double* reals,
+            int32_t* status) override {
+    if (!Refused("Line", status)) Zylapi::Line(p1, p2, start, end, reals, status);
+  }
+  // The refused calls made, in order.
+  std::vector<std::string> seen;
+
+ private:
+  bool Refused(const char* name, int32_t* status) {
+    if (std::find(refused_.begin(), refused_.end(), name) == refused_.end()) return false;
+    seen.emplace_back(name);
+    *status = 9;
+    return true;
+  }
+  std::vector<std::string> refused_;
+};
+
 class ExportTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -61,6 +98,7 @@ class ExportTest : public testing::Test {
   }
   void TearDown() override {
     zyl::SetCallHook(nullptr);
+    Unrefuse();
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
     delete Zylapi::CurAPI;
@@ -158,6 +196,7 @@ class ExportTest : public testing::Test {
   // A legacy model started for exportables used on their own, with one
   // active view at identity.
   void StartLegacy() {
+    Unrefuse();
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
     delete Zylapi::CurAPI;
@@ -171,6 +210,23 @@ class ExportTest : public testing::Test {
     Zylapi::CurAPI->StartV("01vu", m, r, &v, &status);
     Zylapi::CurAPI->ActivV(&v);
     calls_.clear();
+  }
+
+  // Puts in place of the current wrapper one that refuses the calls named,
+  // over the same legacy model; the wrapper it replaced is current again
+  // at the end of the test.
+  RefusingApi& Refuse(std::vector<std::string> names) {
+    refusing_ = std::make_unique<RefusingApi>(std::move(names));
+    plain_ = Zylapi::CurAPI;
+    Zylapi::CurAPI = refusing_.get();
+    return *refusing_;
+  }
+
+  // The wrapper that Refuse replaced is current again.
+  void Unrefuse() {
+    if (!refusing_) return;
+    if (Zylapi::CurAPI == refusing_.get()) Zylapi::CurAPI = plain_;
+    refusing_.reset();
   }
 
   // Runs one exportable the way the walk does, in the view given.
@@ -190,6 +246,8 @@ class ExportTest : public testing::Test {
   std::string path_;
   std::unique_ptr<KovDrawing> drawing_;
   std::vector<Call> calls_;
+  std::unique_ptr<RefusingApi> refusing_;
+  Zylapi* plain_ = nullptr;
 };
 
 }  // namespace exportfx

@@ -120,6 +120,34 @@ TEST_F(ExportTest, SketchGeometryOfTheFirstViewIsTraced) {
   EXPECT_TRUE(exportfx::has_line_starting("ZylExport3", "ZylExportableModel: view 1 starts no legacy view"));
 }
 
+// Sketch conics of a host whose sketch makes them.
+struct SketchParabola : Kov2DCurve, KovI2DParabola {
+  explicit SketchParabola(KovDrawing* d) : Kov2DCurve(d, "parabola") {}
+};
+struct SketchHyperbola : Kov2DCurve, KovI2DHyperbola {
+  explicit SketchHyperbola(KovDrawing* d) : Kov2DCurve(d, "hyperbola") {}
+};
+
+TEST_F(ExportTest, SketchChildrenGoToTheirClassesParabolasAndHyperbolasIncluded) {
+  AddView();
+  KovDrwView* v = AddView(20, 20);
+  const double a[2] = {0, 0}, b[2] = {1, 0};
+  Sketch(v)->CreateLine(a, b);
+  v->objects.push_back(drawing_->Make<SketchParabola>());
+  v->objects.push_back(drawing_->Make<SketchHyperbola>());
+  EXPECT_EQ(Export(), S_OK);
+  for (const char* cls : {"ZylExportableLine", "ZylExportableParaSpline", "ZylExportableHyperSpline"})
+    EXPECT_TRUE(has_line("ZylExport2", std::string("--> ") + cls + "::ProcessElement")) << cls;
+  // Neither conic is the spline class's, and neither stores an element.
+  EXPECT_FALSE(has_line("ZylExport2", "--> ZylExportableCurveSpline::ProcessElement"));
+  EXPECT_EQ(Count("stospl"), 0u);
+  zyl::Model m;
+  ASSERT_EQ(zyl::ReadFile(path_, m), 0);
+  std::vector<int32_t> types;
+  for (const auto& e : m.elements) types.push_back(e.type);
+  EXPECT_EQ(types, (std::vector<int32_t>{zyl::kTypeMainView, 2}));
+}
+
 TEST(ExportNames, TableHoldsNinetyEightNamesAndClampsOutside) {
   ZylExportableModel::ZylViews names;
   struct Case {

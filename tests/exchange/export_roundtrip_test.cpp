@@ -211,4 +211,96 @@ TEST_F(RoundTrip, ViewsGeometryAndPropertiesComeBack) {
   EXPECT_EQ(splines, 3);
 }
 
+TEST_F(RoundTrip, ViewsAtSeveralOriginsComeBackCentredTogetherWithTheirLines) {
+  // The sheet's first view holds the sheet's own sketch: its sketch lines
+  // start no legacy view and, none being active, belong to no view, so they
+  // do not come back. The other views come back moved by the one offset
+  // that centres the whole drawing on its sheet; the view at (0, 0) and
+  // scale 1 as the main view, the others under their legacy names.
+  struct Sheet {
+    std::vector<std::array<double, 2>> origins;
+  };
+  const Sheet sheets[] = {{{{0, 0}, {100, 100}, {200, 150}, {50, 20}}}, {{{200, 150}}}, {{{50, 20}}}};
+  for (const Sheet& sheet : sheets) {
+    SCOPED_TRACE(sheet.origins.size());
+    drawing_ = std::make_unique<KovDrawing>();
+    KovSheetSettingsReset();
+    const double a[2] = {-5, -5}, b[2] = {5, 5};
+    Sketch(AddView())->CreateLine(a, b);
+    std::vector<std::vector<std::array<double, 4>>> written;
+    // The line of no view is still in the model, and in its extent.
+    double xmin = -5, ymin = -5, xmax = 5, ymax = 5;
+    for (std::size_t k = 0; k < sheet.origins.size(); ++k) {
+      const auto& o = sheet.origins[k];
+      KovI2DWFFactory* f = Sketch(AddView(o[0], o[1]));
+      std::vector<std::array<double, 4>> lines;
+      for (int i = 0; i < 3; ++i) {
+        const double p[2] = {double(i), -2.0 * double(k)}, q[2] = {10.0 + i, 7.0 + double(k)};
+        f->CreateLine(p, q);
+        lines.push_back({p[0], p[1], q[0], q[1]});
+        for (const double* r : {p, q}) {
+          xmin = std::min(xmin, o[0] + r[0]), xmax = std::max(xmax, o[0] + r[0]);
+          ymin = std::min(ymin, o[1] + r[1]), ymax = std::max(ymax, o[1] + r[1]);
+        }
+      }
+      written.push_back(lines);
+    }
+    KovDrawing* back = RoundTripped();
+    ASSERT_NE(back, nullptr);
+    const auto& makeups = back->current_sheet->makeups;
+    ASSERT_EQ(makeups.size(), sheet.origins.size());
+    // The first metric sheet that holds the extent, centred.
+    double width = 1117.6, height = 863.6;
+    for (auto [w, h] : {std::pair{297.0, 210.0}, {420.0, 297.0}, {594.0, 420.0}, {841.0, 594.0}})
+      if (xmax - xmin <= w && ymax - ymin <= h) {
+        width = w, height = h;
+        break;
+      }
+    const double dx = (width - (xmin + xmax)) / 2, dy = (height - (ymin + ymax)) / 2;
+    for (std::size_t k = 0; k < makeups.size(); ++k) {
+      SCOPED_TRACE(k);
+      const auto& o = sheet.origins[k];
+      EXPECT_NEAR(makeups[k]->origin[0], o[0] + dx, 1e-9);
+      EXPECT_NEAR(makeups[k]->origin[1], o[1] + dy, 1e-9);
+      KovDrwView* v = makeups[k]->view;
+      const bool main = o[0] == 0 && o[1] == 0;
+      EXPECT_EQ(v->kind, main ? 1 : 8);
+      const std::string name = "0" + std::to_string(k + 1) + "vu";
+      EXPECT_EQ(v->parameters.at("Ident"), main ? KovUnicodeString(u"PV") : KovUnicodeFromBytes(name.c_str()));
+      expect_same(picture(v).lines, written[k], "lines");
+    }
+  }
+}
+
+TEST_F(RoundTrip, SectionCalloutComesBackAsItsLineItsArrowsAndItsTexts) {
+  AddView();
+  KovDrwView* v = AddView(40, 30, 1, 0);
+  const double a[2] = {0, -20}, b[2] = {1, -20};
+  Sketch(v)->CreateLine(a, b);  // starts the legacy view
+  auto* c = drawing_->Make<KovDrwSectionCallout>();
+  c->arrows[0] = drawing_->Make<KovDrwMarkupArrow>(0.0, 0.0, 10.0, 90.0);
+  c->arrows[1] = drawing_->Make<KovDrwMarkupArrow>(50.0, 0.0, 10.0, 90.0);
+  c->texts[0] = drawing_->Make<KovDrwText>(1.0, 1.0, KovUnicodeString(u"A"));
+  c->texts[1] = drawing_->Make<KovDrwText>(51.0, 1.0, KovUnicodeString(u"A"));
+  KovAddCallout(v, c);
+  KovDrawing* back = RoundTripped();
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->current_sheet->makeups.size(), 1u);
+  KovDrwView* w = back->current_sheet->makeups[0]->view;
+  // Each arrow runs from its tail, 10 below its point, up to the point.
+  std::vector<std::array<double, 4>> arrows;
+  std::vector<std::array<double, 2>> texts;
+  for (KovBaseUnknown* o : w->objects) {
+    if (auto* r = dynamic_cast<KovDrwArrow*>(o)) arrows.push_back({r->tail[0], r->tail[1], r->head[0], r->head[1]});
+    if (auto* t = dynamic_cast<KovDrwText*>(o)) texts.push_back({t->x, t->y});
+  }
+  expect_same(arrows, std::vector<std::array<double, 4>>{{0, -10, 0, 0}, {50, -10, 50, 0}}, "arrows", 1e-9);
+  // The texts at their places in the view, give or take the small shifts of
+  // their anchor (their legacy height is 0, taken as 0.1 mm).
+  expect_same(texts, std::vector<std::array<double, 2>>{{1, 1}, {51, 1}}, "texts", 0.05);
+  // The section line between the tails, beside the sketch line.
+  const Picture p = picture(w);
+  expect_same(p.lines, std::vector<std::array<double, 4>>{{0, -20, 1, -20}, {0, -10, 50, -10}}, "lines", 1e-9);
+}
+
 }  // namespace

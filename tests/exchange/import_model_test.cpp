@@ -376,6 +376,7 @@ TEST_F(DocumentImport, LoadChoosesTheStandardFileAndTraces) {
     EXPECT_TRUE(has_line("ZylImport3", "Translation completed successfully"));
   }
   EXPECT_EQ(kovtrace::Lines("ZylImport2").front(), "--> KovZylNxDocument::Load");
+  EXPECT_FALSE(has_line("ZylImport2", "<00 KovZylNxDocument::Load"));  // Load has no exit line
   auto l3 = kovtrace::Lines("ZylImport3");
   ASSERT_GE(l3.size(), 5u);
   EXPECT_EQ(l3[0], "INPUT FILE NAME :");

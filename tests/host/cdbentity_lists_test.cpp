@@ -224,15 +224,15 @@ TEST_F(CdbLists, ASolidsFamilyIsWhatItIsMadeOfAndItsCopyIsASolidOfItsOwn) {
   int32_t count = kUnset;
   ASSERT_EQ(nomedf(&solid, &count), 0);
   EXPECT_EQ(count, static_cast<int32_t>(family.size()));
-  // fampar: the list with each element's real type (a wrapped plane is a
-  // plane); with room for less than the family, nothing.
+  // fampar: the list with each element's type as stored (a wrapped plane
+  // is listed as wrapped); with room for less than the family, nothing.
   const int32_t n = 16, short_n = static_cast<int32_t>(family.size()) - 1, yes = kov::kTrue, no = kov::kFalse;
   std::vector<int32_t> listed(16, kUnset), types(16, kUnset), third(16, kUnset);
   int32_t isolation = kov::kTrue;
   ASSERT_EQ(fampar(&solid, &n, &yes, &no, &count, listed.data(), types.data(), third.data(), &isolation), 0);
   ASSERT_EQ(count, static_cast<int32_t>(family.size()));
   EXPECT_EQ(std::vector<int32_t>(listed.begin(), listed.begin() + count), family);
-  EXPECT_EQ(types[11], kPlane);
+  EXPECT_EQ(types[11], kWrapped);
   EXPECT_EQ(types[1], kNode);
   EXPECT_EQ(third[0], 0);
   EXPECT_EQ(listed[static_cast<std::size_t>(count)], kUnset);

@@ -353,7 +353,7 @@ TEST_F(CdbRelations, FamiliesReportsTransfersAndCompaction) {
   EXPECT_EQ(fampar(&e, &n, &yes, &no, &count, elements, types, third, &flag), 0);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(elements[0], e);
-  EXPECT_EQ(types[0], kPlane);
+  EXPECT_EQ(types[0], kWrapped);  // as stored, its subtype the real type
   EXPECT_EQ(third[0], 0);
   EXPECT_EQ(elements[1], -1);  // no more than the family
   EXPECT_EQ(flag, kov::kTrue);
@@ -596,6 +596,7 @@ TEST_F(CdbRelations, EqualPlanesAreFoundWhateverTheirFrame) {
   const int32_t plane = m.element(kPlane, 0, {Rec{2, z0}});
   const int32_t lifted = m.element(kWrapped, kPlane, {Rec{2, frame({0, 0, 5}, {1, 0, 0}, {0, 1, 0})}});
   m.element(kSurface, 0, {Rec{2, frame({0, 0, 7}, {1, 0, 0}, {0, 1, 0})}});  // not a plane
+  m.element(kPlane, 0, {Rec{2, frame({0, 0, 9}, {1, 0, 0}, {0, 1, 0})}}, true);  // a working plane
   const double c = std::sqrt(0.5);
   struct Case {
     const char* what;
@@ -610,6 +611,7 @@ TEST_F(CdbRelations, EqualPlanesAreFoundWhateverTheirFrame) {
       {"parallel, higher", frame({1, 1, 5}, {0, 1, 0}, {-1, 0, 0}), lifted},
       {"parallel, elsewhere", frame({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), 0},
       {"a surface's record is no plane", frame({0, 0, 7}, {1, 0, 0}, {0, 1, 0}), 0},
+      {"a temporary plane is not found", frame({0, 0, 9}, {1, 0, 0}, {0, 1, 0}), 0},
       {"tilted", frame({0, 0, 0}, {1, 0, 0}, {0, 1, 0.01}), 0},
       {"degenerate frame", frame({0, 0, 0}, {1, 0, 0}, {2, 0, 0}), 0},
   };

@@ -23,6 +23,7 @@ namespace {
 using V3 = std::array<double, 3>;
 
 struct BorderRework : ::testing::Test {
+  kov::fx::Model m;  // a model of its own, whatever an earlier test left
   void SetUp() override {
     inikovlx();
     kov::geo::clear_border_rework_script();

@@ -39,6 +39,16 @@ struct SectionSweep : ::testing::Test {
     kov::set_word(utili5, w + 10, handle);
     return reinterpret_cast<double*>(dynar) + (index - 1);
   }
+  // The sweep's short-arc bytes: a table of one-byte elements, its index
+  // and handle in `utili5` words 421 and 431.
+  unsigned char* bytes(int32_t count) {
+    const int32_t type = 0;
+    int32_t index = 0, handle = 0;
+    EXPECT_EQ(altes(dynar, &type, &count, &index, &handle), 0);
+    kov::set_word(utili5, 421, index);
+    kov::set_word(utili5, 431, handle);
+    return reinterpret_cast<unsigned char*>(dynar) + (index - 1);
+  }
   // The group list of the sweep: the first station of each group.
   void groups(std::initializer_list<int32_t> starts) {
     table(423, static_cast<int32_t>(starts.size()) + 1);
@@ -119,7 +129,7 @@ TEST_F(SectionSweep, ConicsOfAConstantLawOrAllDegeneratedAreTakenFromTheStoredFr
     const int32_t n = 3;
     double* points = table(419, 12 * n);
     double* reals = table(420, 3 * n);
-    table(421, n);
+    bytes(n);
     for (int s = 0; s < n; ++s) {
       const double x = 5.0 * s;
       const double constant[12] = {x, 1, 0, x, -1, 0, x, 0, 0.5, x, 0, 1};
@@ -212,7 +222,7 @@ TEST_F(SectionSweep, CircleFramesPlaceEachStationsArcAndRefuseAStationWithoutOne
     const int32_t n = 2;
     double* points = table(419, 9 * n);
     double* reals = table(420, n);
-    double* flags = table(421, n);
+    unsigned char* flags = bytes(n);
     for (int s = 0; s < n; ++s) {
       const double x = 4.0 * s;
       // M = (x, 0, 0), H = (0, 0, -2), H x T with T = (1, 0, 0): (0, -2, 0).
@@ -220,7 +230,7 @@ TEST_F(SectionSweep, CircleFramesPlaceEachStationsArcAndRefuseAStationWithoutOne
       std::copy(p, p + 9, points + 9 * s);
       reals[s] = 2.0;
     }
-    reinterpret_cast<unsigned char*>(flags)[0] = reinterpret_cast<unsigned char*>(flags)[1] = 0;
+    flags[0] = flags[1] = 0;
     int32_t status = 0;
     const std::vector<double> rec = assemble(reper3, 2, {-1, 0, 0}, n, &status);
     if (broken) {
@@ -241,6 +251,47 @@ TEST_F(SectionSweep, CircleFramesPlaceEachStationsArcAndRefuseAStationWithoutOne
     EXPECT_NEAR(a[2], 2.0, 1e-9);
     EXPECT_NEAR(b[2], -2.0, 1e-9);
   }
+}
+
+TEST_F(SectionSweep, MarchedCircleSectionsAreLaidOutInTheSweepsTablesForTheFrames) {
+  // The stations of a CIRCLE march (one surface), as the march stores
+  // them a column per coordinate: the axis, the chord's start and end and
+  // the centre, here the half circle of radius 2 about (x, 0, 0) at x = 0
+  // and 4. The sections become the rows the frames read, and the short-arc
+  // flags one byte a station in a table of one-byte elements.
+  const int32_t n = 2, cap = 4;
+  std::vector<double> st(12 * cap, 0.0);
+  for (int s = 0; s < n; ++s) {
+    const double x = 4.0 * s;
+    const double row[12] = {1, 0, 0, x, 0, 2, x, 0, -2, x, 0, 0};
+    for (int c = 0; c < 12; ++c) st[c * cap + s] = row[c];
+  }
+  int32_t request[7] = {9, 1, 1, 0, 5, 5, 1}, status = -1;
+  ASSERT_EQ(pnt2x6(st.data(), &n, &cap, request, &status), 0);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(request[3], 1);
+  int32_t handle = kov::word(utili5, 431), again = 0;
+  const int32_t index = kov::word(utili5, 421), one_byte = 0;
+  ASSERT_EQ(altes(dynar, &one_byte, &n, &again, &handle), 0);  // the same length: kept where it is
+  EXPECT_EQ(again, index) << "the flags' index counts bytes";
+  const unsigned char* flags = reinterpret_cast<unsigned char*>(dynar) + (again - 1);
+  EXPECT_EQ(flags[0], 0xFF);
+  EXPECT_EQ(flags[1], 0xFF);
+  const double* points = reinterpret_cast<double*>(dynar) + (kov::word(utili5, 419) - 1);
+  const double* radii = reinterpret_cast<double*>(dynar) + (kov::word(utili5, 420) - 1);
+  for (int s = 0; s < n; ++s) {
+    const double want[9] = {4.0 * s, 0, 0, 0, 0, -2, 0, -2, 0};
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(points[9 * s + k], want[k], 1e-15) << s << " " << k;
+    EXPECT_EQ(radii[s], 2.0);
+  }
+  status = -1;
+  const std::vector<double> rec = assemble(reper3, 2, {-1, 0, 0}, n, &status);
+  ASSERT_EQ(status, 0);
+  for (int j = 1; j <= cv::field(rec.data(), 1, 2); ++j)
+    for (double u : {0.0, 0.5, 1.0})
+      for (double v : {0.0, 0.4, 1.0}) EXPECT_NEAR(std::hypot(patch_point(rec.data(), 1, j, u, v)[1],
+                                                           patch_point(rec.data(), 1, j, u, v)[2]),
+                                                2.0, 1e-7);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
 #include "kovtopology.h"
+#include "kovtopology_draft.h"
 #include "toporecords.h"
 #include "toposcript.h"
 
@@ -310,6 +311,42 @@ TEST_F(Computed, ANewResultTakesThePlaceOfTheOldOneInItsFathers) {
   const int32_t none = 987654;
   EXPECT_EQ(sofrlx(&none, &new_result, &status), 1);
   EXPECT_EQ(status, 27);
+}
+
+// The runs of a chain of neutral edges that the face draft gives one draft
+// surface each: consecutive line edges on one line, any other edge alone
+// (a circle, a line that turns).
+TEST_F(Computed, TheRunsOfADraftChainAreItsLineEdgesOnOneLine) {
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const std::vector<std::array<double, 2>> corners = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}};
+  std::vector<int32_t> lines;
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const auto& a = corners[k];
+    const auto& b = corners[(k + 1) % corners.size()];
+    const double l = std::hypot(b[0] - a[0], b[1] - a[1]);
+    lines.push_back(m.line({a[0], a[1], 0}, {(b[0] - a[0]) / l, (b[1] - a[1]) / l, 0}, 0.0, l));
+  }
+  const int32_t n = static_cast<int32_t>(lines.size()), one = 1;
+  int32_t pl = plane, face = 0, status = -1;
+  ASSERT_EQ(prfpln(lines.data(), &n, &n, &one, &pl, &face, &status), 0) << status;
+  const int32_t circle = kov::cdb::find(m.cylinder().faces[0])->sons[0].son;
+  auto runs = [&](const std::vector<int32_t>& edges) {
+    std::vector<int32_t> ids;
+    for (int32_t e : edges) ids.push_back(m.id(e));
+    const int32_t count = static_cast<int32_t>(ids.size());
+    std::vector<std::array<int32_t, 2>> out;
+    int32_t start = 0, length = 0, st = -1;
+    while (start + length <= count) {
+      EXPECT_EQ(todsco(&count, ids.data(), &start, &length, &st), 0);
+      EXPECT_EQ(st, 0);
+      if (length < 1) break;
+      out.push_back({start, length});
+    }
+    return out;
+  };
+  using Runs = std::vector<std::array<int32_t, 2>>;
+  EXPECT_EQ(runs(lines), (Runs{{1, 2}, {3, 1}, {4, 1}, {5, 1}})) << "the two halves of the bottom are one run";
+  EXPECT_EQ(runs({circle, lines[0], lines[1], lines[3]}), (Runs{{1, 1}, {2, 2}, {4, 1}}));
 }
 
 TEST_F(Computed, CurvesAreMeasuredByTheirKind) {

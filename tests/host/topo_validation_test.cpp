@@ -1,9 +1,12 @@
 // The topology stand-in's checks for the validation of volumes, computed
 // on the faces it keeps: face integrity, volume orientation, orientation of
-// a face list and the links between the faces of a list.
+// a face list, the links between the faces of a list, and the validity of
+// a volume of the journal's loaded topology.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,6 +158,139 @@ TEST_F(Validation, FacesAreLinkedThroughTheEdgesTheyShare) {
     if (link_d[0] != 0) detes(&link_d[0]);
     if (free_d[0] != 0) detes(&free_d[0]);
   }
+}
+
+// The volume check of the loaded topology (isvvol) on the cube and the
+// cylinder (whose side runs its seam both ways): sound as loaded; turned
+// inward, or with one face turned, as the model holds them; and with one
+// link of the tables broken after the load, each case loaded afresh.
+TEST_F(Validation, ALoadedVolumeIsValidWhenItClosesConsistentlyAndLooksOutward) {
+  namespace blk = kov::topo::block;
+  namespace tp = kov::topo;
+  auto i32 = [](int32_t kind, int32_t k, int32_t at) {
+    return kov::load<int32_t>(tp::record_bytes(kind, k), static_cast<std::size_t>(at));
+  };
+  auto set32 = [](int32_t kind, int32_t k, int32_t at, int32_t v) {
+    kov::store<int32_t>(tp::record_bytes(kind, k), static_cast<std::size_t>(at), v);
+  };
+  auto check = [](int32_t number, int32_t* answer) {
+    int32_t status = -1;
+    *answer = -1;
+    const int32_t rc = isvvol(&number, answer, &status);
+    return rc != 0 ? status : 0;
+  };
+  const kov::fx::Solid cylinder = m.cylinder();
+  ASSERT_EQ(istini(), 0);
+  int32_t cube = 0, tube = 0, status = -1, answer = -1;
+  int32_t id = m.id(cube_.volume);
+  ASSERT_EQ(istcha(&id, &cube, &status), 0);
+  id = m.id(cylinder.volume);
+  ASSERT_EQ(istcha(&id, &tube, &status), 0);
+  ASSERT_EQ(tube, 2);
+  EXPECT_EQ(check(tube, &answer), 0);
+  EXPECT_EQ(answer, 0) << "the cylinder, its seam run both ways by its side";
+  // A journal number that is not the current one is made current.
+  EXPECT_EQ(check(cube, &answer), 0);
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(tp::table_count(blk::kFace), 6) << "the cube's topology loaded";
+  struct Case {
+    const char* what;
+    std::function<void()> edit;
+  };
+  // The first use of the first face (the tables as the load lays them out:
+  // a face's loop is the first of its loops, a loop's uses follow each
+  // other).
+  const int32_t use = i32(blk::kLoop, i32(blk::kFace, 1, tp::face_at::kLoop), tp::loop_at::kEdge);
+  const int32_t partner = i32(blk::kEdge, use, tp::edge_at::kPartner);
+  const Case broken[] = {
+      {"a use without partner", [&] { set32(blk::kEdge, use, tp::edge_at::kPartner, 0); }},
+      {"a partner that does not name the use back",
+       [&] { set32(blk::kEdge, partner, tp::edge_at::kPartner, i32(blk::kEdge, use, tp::edge_at::kNext)); }},
+      {"a partner running the edge the same way",
+       [&] {
+         kov::store<int16_t>(tp::record_bytes(blk::kEdge, partner), tp::edge_at::kSense,
+                             kov::load<int16_t>(tp::record_bytes(blk::kEdge, use), tp::edge_at::kSense));
+       }},
+      {"a partner naming another edge", [&] { set32(blk::kEdge, partner, tp::edge_at::kId, 12345); }},
+      {"a loop that does not run on from one use to the next",
+       [&] { set32(blk::kEdge, use, tp::edge_at::kEnd, i32(blk::kEdge, use, tp::edge_at::kStart)); }},
+      {"a loop that does not come back to its first use",
+       [&] { set32(blk::kEdge, use, tp::edge_at::kNext, use); }},
+      {"a face without a loop", [&] { set32(blk::kFace, 1, tp::face_at::kLoop, 0); }},
+      {"a shell that lists its faces round and round",
+       [&] { set32(blk::kFace, 6, tp::face_at::kNext, 1); }},
+      {"a shell of no faces", [&] { set32(blk::kShell, 1, tp::shell_at::kFace, 0); }},
+      {"a face of another shell", [&] { set32(blk::kFace, 3, tp::face_at::kShell, 2); }},
+  };
+  for (const Case& c : broken) {
+    ASSERT_EQ(istch2(&cube), 0);
+    c.edit();
+    EXPECT_EQ(check(cube, &answer), 0) << c.what;
+    EXPECT_EQ(answer, 1) << c.what;
+  }
+  // A volume record an operation added, without element yet: the cube,
+  // loaded alone, its shell moved to the new record, is checked from the
+  // tables alone, and record 1 no longer holds the shell.
+  ASSERT_EQ(istdel(), 0);
+  ASSERT_EQ(istini(), 0);
+  id = m.id(cube_.volume);
+  ASSERT_EQ(istcha(&id, &cube, &status), 0);
+  ASSERT_EQ(cube, 1);
+  kov::store<int32_t>(topolo, static_cast<std::size_t>(blk::descriptor(blk::kVolume, 3)), 2);
+  std::memset(tp::record_bytes(blk::kVolume, 2), 0, blk::kRecordBytes[blk::kVolume - 1]);
+  set32(blk::kVolume, 2, tp::volume_at::kShell, 1);
+  set32(blk::kShell, 1, tp::shell_at::kVolume, 2);
+  EXPECT_EQ(check(2, &answer), 0);
+  EXPECT_EQ(answer, 0) << "the added record";
+  EXPECT_EQ(check(3, &answer), 27) << "no volume record 3";
+  EXPECT_EQ(tp::table_count(blk::kVolume), 2) << "the tables as they were";
+  EXPECT_EQ(check(cube, &answer), 0);
+  EXPECT_EQ(answer, 1) << "the cube's record without its shell";
+  ASSERT_EQ(istch2(&cube), 0);
+  // Turned inward, and one face turned, as the model holds them (loaded
+  // again, as the callers make the volume current before they check it).
+  int32_t st = -1;
+  ASSERT_EQ(trsvol(&cube_.volume, &st), 0);
+  ASSERT_EQ(istch2(&cube), 0);
+  EXPECT_EQ(check(cube, &answer), 0);
+  EXPECT_EQ(answer, 2) << "every face turned: inward";
+  ASSERT_EQ(trsvol(&cube_.volume, &st), 0);
+  turn(cube_.faces[3]);
+  ASSERT_EQ(istch2(&cube), 0);
+  EXPECT_EQ(check(cube, &answer), 0);
+  EXPECT_EQ(answer, 1) << "one face turned";
+  turn(cube_.faces[3]);
+  ASSERT_EQ(istch2(&cube), 0);
+  EXPECT_EQ(check(cube, &answer), 0);
+  EXPECT_EQ(answer, 0);
+  // A planar face whose orientation word no longer agrees with the way its
+  // loop runs (its uses unchanged: still closed and consistent, the solid
+  // still outward by its other faces).
+  {
+    int32_t f = cube_.faces[1], address = 0, length = 0;
+    const int32_t kind = 2, flag = 0;
+    ASSERT_EQ(adres1(&f, &kind, &address, &length), 0);
+    tp::FaceRecord rec;
+    ASSERT_TRUE(rec.unpack(m.record(f, kind), length));
+    for (int16_t sign : {-1, 1}) {
+      rec.orientation = static_cast<int16_t>(-rec.orientation);
+      const std::vector<double> words = rec.pack();
+      const int32_t n = static_cast<int32_t>(words.size());
+      ASSERT_EQ(moddes(&f, &kind, &n, words.data(), &flag, &address, &st), 0);
+      ASSERT_EQ(istch2(&cube), 0);
+      EXPECT_EQ(check(cube, &answer), 0);
+      EXPECT_EQ(answer, sign < 0 ? 1 : 0) << "a face against its loop, then as it was";
+    }
+  }
+  // An answer a test queues is answered in place of the computed one.
+  kov::topo::script("isvvol", {0, 0, {1}, {}});
+  EXPECT_EQ(check(cube, &answer), 0);
+  EXPECT_EQ(answer, 1);
+  kov::topo::clear_script();
+  // A number that names no volume: 27.
+  EXPECT_EQ(check(7, &answer), 27);
+  ASSERT_EQ(istdel(), 0);
+  EXPECT_EQ(check(cube, &answer), 27) << "outside a journal";
 }
 
 }  // namespace

@@ -19,6 +19,14 @@ TEST(Angles, UnorientedAndOrientedAngles) {
   EXPECT_DOUBLE_EQ(ang, 270.0);
   anang3(a, up, &k, &ang);
   EXPECT_DOUBLE_EQ(ang, 90.0);
+  double a2[3] = {2, 0, 0}, b2[3] = {0, -3, 0};
+  anang2(a2, b2, &k, &ang);
+  EXPECT_DOUBLE_EQ(ang, 270.0);
+  EXPECT_EQ(a2[0], 1.0);
+  EXPECT_EQ(b2[1], -1.0);
+  const double half = 0.5;
+  EXPECT_DOUBLE_EQ(darsin(&half), kPi / 6);
+  EXPECT_DOUBLE_EQ(darcos(&half), kPi / 3);
   double z[3] = {0, 0, 0};
   ang = 5;
   anang1(z, a, &ang);
@@ -134,6 +142,27 @@ TEST_F(Frames, PlaneRotationAndProjections) {
   EXPECT_EQ(area, 0.0);
   EXPECT_DOUBLE_EQ(u, 0.25);
   EXPECT_DOUBLE_EQ(v, 0.25 / 3);
+  // The same feet from the edge vectors.
+  for (const double* e2 : {p2, p3}) {
+    double ue = -1, ve = -1, uf, vf;
+    patres(p0, p1, e2, q, &ue, &ve);
+    patris(p0, p1, e2, q, &uf, &vf, &area);
+    EXPECT_EQ(ue, uf);
+    EXPECT_EQ(ve, vf);
+  }
+  // The rotation of the plane through the origin with normal N is that of
+  // the plane (N, 0).
+  const double nz[3] = {0, 0, 2}, pz[4] = {0, 0, 2, 0};
+  double mc[9], mp[9], dz = 9;
+  chante(nz, mc);
+  chappe(pz, &dz, mp);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(mc[i], mp[i]) << i;
+  // A frame as a matrix: columns u, v, u x v, then the origin.
+  const double fr[9] = {1, 1, 0, 2, 0, 2, 3, 0, 0};  // origin (1,2,3), u = x, v = 2y
+  double t[12];
+  plnmat(fr, t);
+  const double want[12] = {1, 0, 0, 0, 2, 0, 0, 0, 2, 1, 2, 3};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(t[i], want[i]) << i;
 
   double pl[9] = {1, 1, 0, 2, 0, 1, 3, 0, 0};  // origin (1,2,3), u = x, v = y
   double pt[3] = {4, 5, 9}, foot[3], uv[2];

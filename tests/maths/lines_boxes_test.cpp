@@ -1,6 +1,9 @@
 #include <cmath>
 
 #include "maths_fixture.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+#undef KOV_TRACEHOOK_READER
 
 namespace {
 using Lines = Tolerances;
@@ -67,12 +70,16 @@ TEST_F(Boxes, WidenedBoxAndModelRange) {
   double far[6] = {0, 0, 0, 2e6, 0, 0};
   float keep[6] = {7, 7, 7, 7, 7, 7};
   n = 2;
+  kov::test::traces().clear();
   xyzvol(far, &n, keep, &status);
   EXPECT_EQ(status, 250);
   EXPECT_EQ(keep[1], 7.0f);
+  const std::vector<std::pair<int32_t, std::string>> traced = {{250, "XYZVOL;"}};
+  EXPECT_EQ(kov::test::traces(), traced) << kov::test::trace_dump();
   xyzvo2(far, &n, keep, &status);
   EXPECT_EQ(status, 250);
   EXPECT_GT(keep[1], 1.9e6f);
+  EXPECT_EQ(kov::test::traces(), traced) << kov::test::trace_dump();
 }
 
 TEST_F(Boxes, PlaneAgainstBox) {

@@ -4,6 +4,7 @@
 
 #include "maths_fixture.h"
 #include "numeric_fixture.h"
+#include "tracehook.h"
 
 namespace {
 
@@ -190,6 +191,62 @@ TEST_F(MeanPlanes, RandomPlanesAreRecovered) {
     worst = std::max(worst, dev);
   }
   EXPECT_LT(worst, 1e-12);
+}
+
+// The helpers of the first family: the centroid, the unnormalised scatter
+// and its eigenvalues ascending; an eigenvector, refused when the minors
+// vanish (1) or are no numbers (2); the farthest point from a line. Each
+// failure names its routine to the trace hook.
+TEST_F(MeanPlanes, HelpersAndTheirTraces) {
+  kov::test::traces().clear();
+  const double p[12] = {0, 0, 0, 2, 0, 0, 0, 1, 0, 2, 1, 0};
+  const int32_t ld = 3, n = 4;
+  const double eps = 0.01;
+  double c[3], s[6], ev[3];
+  ASSERT_EQ(solmpr(p, &ld, &n, &eps, c, s, ev), 0);
+  EXPECT_EQ(c[0], 1.0);
+  EXPECT_EQ(c[1], 0.5);
+  EXPECT_EQ(s[0], 4.0);
+  EXPECT_EQ(s[1], 1.0);
+  EXPECT_EQ(s[3], 0.0);
+  EXPECT_NEAR(ev[0], 0, 1e-14);
+  EXPECT_NEAR(ev[1], 1, 1e-14);
+  EXPECT_NEAR(ev[2], 4, 1e-14);
+  double v[3] = {9, 9, 9};
+  const double four = 4;
+  ASSERT_EQ(clvcpr(s, &four, v), 0);
+  EXPECT_EQ(std::fabs(v[0]), 1.0);
+  EXPECT_EQ(v[1], 0.0);
+  EXPECT_TRUE(kov::test::traces().empty()) << kov::test::trace_dump();
+
+  const double zero[6] = {}, none = 0, nan = std::nan("");
+  v[0] = 9;
+  EXPECT_EQ(clvcpr(zero, &none, v), 1);
+  EXPECT_EQ(clvcpr(s, &nan, v), 1);
+  EXPECT_EQ(v[0], 9.0);
+  const double lump[6] = {0, 0, 0, 0.001, 0, 0};
+  const int32_t two = 2;
+  double l[6] = {kUntouched};
+  EXPECT_EQ(solmpr(lump, &ld, &two, &eps, c, s, ev), 1);
+  EXPECT_EQ(drmoyn(lump, &ld, &two, &eps, l), 1);
+  EXPECT_EQ(l[0], kUntouched);
+  const std::vector<std::pair<int32_t, std::string>> want = {
+      {1, " CLVCPR;"}, {2, " CLVCPR;"}, {1, " SOLMPR;"}, {1, " SOLMPR;"}, {1, " DRMOYN;"}};
+  EXPECT_EQ(kov::test::traces(), want) << kov::test::trace_dump();
+
+  // Distances from the x axis: 1, 2, 2 (squared 1, 4, 4): the first of the
+  // two farthest.
+  const double q[9] = {0, 0, 1, 5, 2, 0, 1, 0, -2}, axis[6] = {1, 0, 0, 0, 0, 0};
+  const int32_t three = 3;
+  double dmax = -1;
+  int32_t imax = -1;
+  ecrdrt(q, &ld, &three, axis, &dmax, &imax);
+  EXPECT_EQ(dmax, 4.0);
+  EXPECT_EQ(imax, 2);
+  const double on[6] = {1, 0, 0, 7, 0, 0};
+  ecrdrt(on, &ld, &two, axis, &dmax, &imax);
+  EXPECT_EQ(dmax, 0.0);
+  EXPECT_EQ(imax, 1);
 }
 
 }  // namespace

@@ -15,6 +15,16 @@ int32_t quadratic(double* x, double* g, double* d, double* h, const int32_t*, in
   return 0;
 }
 
+// A gradient with a zero second derivative.
+int g_flat_calls = 0;
+int32_t flat_curvature(double*, double* g, double* d, double* h, const int32_t*, int32_t*) {
+  ++g_flat_calls;
+  g[0] = 1;
+  d[0] = 1;
+  h[0] = 0;
+  return 0;
+}
+
 // Two variables with the extra vector (zero: plain Newton).
 int32_t bowl(double* x, double* g, double* d, double* h, double* e, const int32_t*, int32_t*) {
   g[0] = 4 * (x[0] - 0.25) + (x[1] - 0.5);
@@ -52,6 +62,15 @@ TEST(Newton, ConvergesInsideTheBounds) {
   EXPECT_EQ(ier, 0);
   EXPECT_NEAR(xy[0], 0.25, 1e-12);
   EXPECT_NEAR(xy[1], 0.5, 1e-12);
+
+  // A Newton matrix with no inverse gives no step: the iteration ends there
+  // with IER 1 and X at its starting point.
+  double flat = 0.4;
+  g_flat_calls = 0;
+  dextes(reinterpret_cast<kov_dextes_function>(&flat_curvature), &flat, &lo, &hi, &n, &mode, &eps, &ier);
+  EXPECT_EQ(ier, 1);
+  EXPECT_EQ(flat, 0.4);
+  EXPECT_EQ(g_flat_calls, 1);
 
   int32_t eleven = 11;
   double big[11] = {};

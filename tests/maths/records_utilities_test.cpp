@@ -28,6 +28,43 @@ TEST(Records, PlaneFrameRecordCopiesItsBlocks) {
   EXPECT_EQ(out[17], -9.0);
 }
 
+// A negative block length counts as an empty block: the copy ends at slot 14
+// and the point of slots 12-14 is moved from the record's own values.
+TEST(Records, NegativeBlockLengthCopiesNoLess) {
+  double r[20] = {}, out[20];
+  for (double& x : out) x = -9;
+  r[11] = 4;
+  kov::store<int32_t>(&r[14], 4, -5);
+  tastra(r, kShift, out);
+  EXPECT_EQ(out[11], 5.0);
+  EXPECT_EQ(out[13], 3.0);
+  EXPECT_EQ(out[14], -9.0);
+}
+
+// The wall record: slot 5 names 9 slots before the blocks, a block of one
+// slot at slot 15; a mirror negates the 16-bit word of slot 3 and the real
+// of slot 4, the rest of slot 3 kept.
+TEST(Records, WallRecordUnderAMirror) {
+  double r[20] = {}, out[20];
+  for (double& x : out) x = -9;
+  kov::store<int16_t>(&r[4], 6, 9);
+  kov::store<int16_t>(&r[2], 0, 5);
+  kov::store<int16_t>(&r[2], 2, 77);
+  r[3] = 2.5;
+  const double frame[9] = {1, 1, 0, 2, 0, 1, 3, 0, 0};  // origin (1,2,3), u = x, v = y
+  std::memcpy(&r[5], frame, sizeof frame);
+  kov::store<int32_t>(&r[14], 4, 1);
+  waltra(r, kMirror, out);
+  EXPECT_EQ(kov::load<int16_t>(&out[2], 0), -5);
+  EXPECT_EQ(kov::load<int16_t>(&out[2], 2), 77);
+  EXPECT_EQ(out[3], -2.5);
+  EXPECT_EQ(out[11], -3.0);  // origin z mirrored
+  EXPECT_EQ(out[6], 1.0);    // u x kept
+  EXPECT_EQ(out[10], 1.0);   // v y kept
+  EXPECT_EQ(kov::load<int32_t>(&out[14], 4), 1);
+  EXPECT_EQ(out[15], -9.0);
+}
+
 TEST(Records, LineRecordUnderAMirrorExchangesItsEnds) {
   double r[30] = {};
   kov::store<int32_t>(&r[5], 4, 3);    // w6
@@ -75,6 +112,21 @@ TEST(Utilities, SelectionPackingAndParity) {
   EXPECT_EQ(a[1], 3);
   EXPECT_EQ(b[1], 30.0);
   EXPECT_EQ(p[3], 3.0);
+  // Two result sets sharing the flags.
+  int32_t f2[3] = {1, 0, 1}, a1[3] = {1, 2, 3}, a2[3] = {4, 5, 6};
+  double b1[3] = {1, 2, 3}, b2[3] = {4, 5, 6}, p1[9] = {0, 0, 0, 1, 1, 1, 2, 2, 2}, q1[9] = {0, 0, 0, 3, 3, 3, 4, 4, 4},
+         p2[9] = {0, 0, 0, 5, 5, 5, 6, 6, 6};
+  intta2(&three, f2, a1, b1, p1, q1, a2, b2, p2, &count, a1, b1, p1, q1, a2, b2, p2);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(a1[1], 3);
+  EXPECT_EQ(b1[1], 3.0);
+  EXPECT_EQ(p1[3], 2.0);
+  EXPECT_EQ(q1[5], 4.0);
+  EXPECT_EQ(a2[1], 6);
+  EXPECT_EQ(b2[1], 6.0);
+  EXPECT_EQ(p2[4], 6.0);
+  EXPECT_EQ(a1[0], 1);
+  EXPECT_EQ(a1[2], 3);  // the third place is not cleared
   int32_t m3 = -3, z = 0;
   EXPECT_EQ(ipur(&m3), -1);
   EXPECT_EQ(ipur(&z), 1);

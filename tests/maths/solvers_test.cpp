@@ -59,6 +59,13 @@ TEST(LinearSystems, DocumentedCases) {
   double sing[9] = {1, 2, 3, 2, 4, 6, 1, 0, 1};
   EXPECT_EQ(invys(sing, r, &three, &ierr), 1);
   EXPECT_EQ(ierr, 1);
+  // An order below 1 is refused the same way, R untouched.
+  int32_t none = 0;
+  r[0] = 7;
+  ierr = 0;
+  EXPECT_EQ(invys(id, r, &none, &ierr), 1);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(r[0], 7.0);
 }
 
 TEST(LinearSystems, RandomSystemsByBackSubstitution) {
@@ -366,4 +373,31 @@ TEST(Solvers, CubicWithADoubleRoot) {
       EXPECT_EQ(z[2 * i + 1], 0.0);
     }
   }
+}
+
+// Cases where the closed forms as first written lose their digits. A cubic
+// y^3 + 3p y + q whose term 4p^3 is just above 1e-11 q^2: the cube root of
+// (r - q)/2 cancels when q > 0, so it is taken from the other root of the
+// pair. A quartic whose resolvent's first root (by Newton from 0) is a small
+// negative one while another is positive: the positive one gives the factors.
+TEST(PolynomialRoots, CancellingCasesKeepTheirDigits) {
+  const double p = std::cbrt(2.5e-11);  // 4 p^3 = 1e-10
+  for (double q : {1.0, -1.0}) {
+    const double c[4] = {1, 0, 3 * p, q};
+    double z[6];
+    int32_t kind = -1;
+    tresor(c, z, &kind);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(z[1], 0.0);
+    EXPECT_LT(poly_residual(c, 3, {z[0], z[1]}), 1e-15) << "q " << q;
+    for (int k = 1; k < 3; ++k) EXPECT_LT(poly_residual(c, 3, {z[2 * k], z[2 * k + 1]}), 1e-15) << "q " << q;
+  }
+  // x^4 + x^2 + 1e-4 x + 1: resolvent z^3 + 2 z^2 - 3 z - 1e-8, roots about
+  // -3.3e-9, 1 and -3.
+  const double c[5] = {1, 0, 1, 1e-4, 1};
+  double z[8];
+  int32_t kind = -1;
+  quadr(c, z, &kind);
+  EXPECT_EQ(kind, 0);
+  for (int k = 0; k < 4; ++k) EXPECT_LT(poly_residual(c, 4, {z[2 * k], z[2 * k + 1]}), 1e-14) << k;
 }

@@ -86,4 +86,59 @@ TEST_F(Transforms2d, StrokeRecordKeepsItsTrailingSlots) {
   EXPECT_EQ(one_out[1], 11.0);
   EXPECT_EQ(one_out[3], 9.0);
 }
+// Points and vectors in place; an axis system whose second direction the map
+// collapses keeps that direction of the output as it was.
+TEST_F(Transforms2d, PointsVectorsAndAxes) {
+  const double t[6] = {2, 1, -1, 3, 4, -5};
+  double p[2] = {1, 2};
+  tr2pt(p, t, p);
+  EXPECT_EQ(p[0], 4.0);
+  EXPECT_EQ(p[1], 2.0);
+  double v[2] = {1, 2};
+  tr2vec(v, t, v);
+  EXPECT_EQ(v[0], 0.0);
+  EXPECT_EQ(v[1], 7.0);
+  const double ax[6] = {3, 0, 0, 1, 2, 3}, collapse[6] = {1, 0, 0, 0, 3, 4};
+  double out[6] = {9, 9, 9, 9, 9, 9};
+  tr2axs(ax, collapse, out);
+  EXPECT_EQ(out[0], 1.0);
+  EXPECT_EQ(out[1], 0.0);
+  EXPECT_EQ(out[2], 9.0);
+  EXPECT_EQ(out[3], 9.0);
+  EXPECT_EQ(out[4], 5.0);
+  EXPECT_EQ(out[5], 4.0);
+}
+
+// A shape of one loop of two points under a mirror: the loop's orientation
+// value f becomes 1 - f, its last two bytes kept; the tail block copies n + 1
+// slots for a kind code of 0 and n slots for kind 5.
+TEST_F(Transforms2d, ShapeRecordUnderAMirror) {
+  for (int16_t kind : {0, 5}) {
+    double s[12] = {}, out[12];
+    for (double& x : out) x = -9;
+    kov::store<int16_t>(s, 0, 1);
+    kov::store<int16_t>(s, 2, kind);
+    s[1] = 1;
+    s[2] = 2;
+    s[3] = 33;
+    kov::store<int16_t>(&s[4], 0, 2);
+    kov::store<int16_t>(&s[4], 4, 1);
+    kov::store<int16_t>(&s[4], 6, 99);
+    const double pts[4] = {1, 1, 2, -3};
+    std::memcpy(&s[5], pts, sizeof pts);
+    kov::store<int32_t>(&s[9], 4, 1);
+    s[10] = 44;
+    tr2sha(s, kMirrorX, out);
+    EXPECT_EQ(out[2], -2.0) << kind;
+    EXPECT_EQ(out[3], 33.0);
+    EXPECT_EQ(kov::load<int16_t>(&out[4], 0), 2);
+    EXPECT_EQ(kov::load<int16_t>(&out[4], 4), 0);
+    EXPECT_EQ(kov::load<int16_t>(&out[4], 6), 99);
+    EXPECT_EQ(out[6], -1.0);
+    EXPECT_EQ(out[8], 3.0);
+    EXPECT_EQ(kov::load<int32_t>(&out[9], 4), 1);
+    EXPECT_EQ(out[10], kind == 0 ? 44.0 : -9.0) << kind;
+    EXPECT_EQ(out[11], -9.0);
+  }
+}
 }  // namespace

@@ -115,6 +115,23 @@ TEST(Vectors, EigenvectorCofactorAndProducts) {
   prmato(&two, &two, &one, m, b, c);
   EXPECT_EQ(c[0], 17.0);
   EXPECT_EQ(c[1], 39.0);
+  // The general product of the matrix library gives the same, and a 2 x 3
+  // by 3 x 2 product; nothing is written for no rows.
+  double c23[4] = {9, 9, 9, 9};
+  fmat23(&two, &two, &one, m, b, c23);
+  EXPECT_EQ(c23[0], 17.0);
+  EXPECT_EQ(c23[1], 39.0);
+  const double r23[6] = {1, 4, 2, 5, 3, 6}, s32[6] = {1, 0, 1, 0, 1, 1};  // [1 2 3; 4 5 6], [1 0; 0 1; 1 1]
+  int32_t three3 = 3;
+  fmat23(&two, &three3, &two, r23, s32, c23);
+  EXPECT_EQ(c23[0], 4.0);
+  EXPECT_EQ(c23[1], 10.0);
+  EXPECT_EQ(c23[2], 5.0);
+  EXPECT_EQ(c23[3], 11.0);
+  int32_t none = 0;
+  c23[0] = 9;
+  fmat23(&none, &three3, &two, r23, s32, c23);
+  EXPECT_EQ(c23[0], 9.0);
 
   double sa[5] = {1, 9, 2, 9, 3}, sb[3] = {4, 5, 6};
   int32_t inca = 2, incb = 1;

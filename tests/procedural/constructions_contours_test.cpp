@@ -16,6 +16,7 @@
 #include "kovgeometry_surfacecurves.h"
 #include "kovlxsystem.h"
 #include "kovmaths_curves.h"
+#include "tracehook.h"
 
 using kov::fx::Arc;
 using kov::fx::FaceArc;
@@ -224,6 +225,61 @@ TEST(ContourNets, EdgesThatMeetHaveNoJunctionAndAnEdgeOffItsSupportIsRefused) {
     }
     detes(&descriptor[0]);
   }
+  EXPECT_TRUE(verify().empty());
+}
+
+// An edge of three arcs on the plane z = 0, (0, 0) -> (1, 0) -> (2, 0),
+// then (2, 0.5) -> (3, 0.5) across a gap, run backwards by the contour:
+// its three contour points come in the order of travel, from its end to
+// its start, and split it after arc 2 (across the gap) and after arc 1.
+// The splits are told in the order of travel (the gap first), and the
+// limit values go to the curve in that order too.
+TEST(ContourNets, ABackwardRunIsToldInTheOrderOfTravel) {
+  TwoEdges f;
+  const int32_t edge = f.m.face_curve(
+      f.plane,
+      kov::fx::face_curve_record(
+          {FaceArc{1, 1, {0, 1}, {0, 0}}, FaceArc{1, 1, {1, 1}, {0, 0}}, FaceArc{1, 1, {2, 1}, {0.5, 0}}}),
+      kov::fx::range_record(1, 0.0, 3, 1.0));
+  // The contour: the edge reversed, (3, 0.5) -> (2, 0.5), (2, 0) -> (1, 0)
+  // -> (0, 0).
+  const std::vector<double> reference = kov::fx::curve_record(
+      {Arc{{3, -1}, {0.5, 0}, {0, 0}}, Arc{{2, -1}, {0, 0}, {0, 0}}, Arc{{1, -1}, {0, 0}, {0, 0}}});
+  const int32_t id = f.m.id(edge), support = f.m.id(f.plane);
+  // Record j: the arc at which travel piece j ends, and the contour
+  // position there.
+  const std::vector<double> records =
+      records_of({{id, support, 1, 1, 3, 2, 2.0}, {id, support, 1, 1, 2, 2, 3.0}, {id, support, 1, 1, 1, 1, 4.0}});
+  int32_t element = 0, st = 0;
+  ASSERT_EQ(giucnz(&id, &element, &st), 0);
+  int32_t length = 0, curve = 0, range = 0, third = 0, address = 0, kind = 0;
+  ASSERT_EQ(adrare(&element, &length, &curve, &range, &third, &address, &kind), 1);
+  const int32_t r = 3, backwards = -1;
+  int32_t gap = -1, descriptor[3] = {0, 0, 0}, status = -1;
+  ASSERT_EQ(woiaco(&element, kov::shw::record(address), &kind, &r, records.data(), &backwards, &gap,
+                   reinterpret_cast<int32_t*>(dynar), descriptor, &status),
+            0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(gap, 1);
+  const int32_t* interior = reinterpret_cast<int32_t*>(dynar) + descriptor[1] - 1;
+  EXPECT_EQ((std::vector<int32_t>{interior[0], interior[1]}), (std::vector<int32_t>{1, 0}));
+  detes(&descriptor[0]);
+
+  kov::geo::clear_surface_curve_log();
+  int32_t edges[2] = {id, 1};
+  const int32_t option = 0, count = 3, K = 1, closing = 1;
+  const int32_t senses[1] = {0}, signs[1] = {0}, side_to_sense[1] = {1};
+  const double limits[3] = {10.0, 20.0, 30.0};
+  ASSERT_EQ(woneta(&option, senses, nullptr, nullptr, nullptr, limits, records.data(), &count, reference.data(),
+                   edges, &K, signs, &closing, side_to_sense, &status),
+            0)
+      << status;
+  EXPECT_EQ(status, 0);
+  // One piece an arc of 2 points, sampled at 6.
+  EXPECT_EQ(kov::geo::surface_curve_log(), (std::vector<std::vector<int32_t>>{{6, 6, 6}}));
+  EXPECT_EQ(kov::geo::surface_curve_limits(), (std::vector<std::vector<double>>{{10.0, 20.0, 30.0}}));
+  EXPECT_NE(edges[0], id);
+  EXPECT_EQ(kov::geo::surface_curves_open(), 0);
   EXPECT_TRUE(verify().empty());
 }
 
@@ -735,6 +791,21 @@ TEST(ContourNets, AnExistingCurveIsAdjustedAtTheContourPoints) {
   EXPECT_EQ(std::vector<double>(duv[1] + 4, duv[1] + 6), (std::vector<double>{-1.0, 0.0}));
   // The middle points are not touched.
   EXPECT_EQ(uv[0][2], 9.0);
+  // A support whose record cannot be read (a line) fails at step 5; one
+  // read but neither a patchwork nor a plane (a point) at step 7.
+  struct Refusal {
+    const char* what;
+    int32_t support, diag;
+  };
+  for (const Refusal& r : {Refusal{"a line", f.m.id(f.m.line({0, 0, 0}, {1, 0, 0}, 0, 1)), 5027},
+                           Refusal{"a point", f.m.id(f.m.point({0, 0, 0})), 7027}}) {
+    SCOPED_TRACE(r.what);
+    const std::vector<double> bad = records_of({{0, r.support, 1, 1, 0, 2, 2.0}, {0, r.support, 1, 1, 0, 1, 3.0}});
+    kov::test::traces().clear();
+    EXPECT_EQ(womodf(&curve, bad.data(), &count, f.reference.data(), &status), 1);
+    EXPECT_EQ(status, 27);
+    EXPECT_TRUE(kov::test::traced(r.diag, "WOMODF  "));
+  }
   kov::geo::end_surface_curve(curve);
   EXPECT_EQ(kov::geo::surface_curves_open(), 0);
   EXPECT_TRUE(verify().empty());
@@ -865,23 +936,28 @@ namespace {
 TEST(WorkingCurves, CurvesAreDuplicatedAndDegenerateOnesDroppedOnRequest) {
   Square s;
   const int32_t loop = s.line_curve(Arc{{0, 0, 0}, {0, 1, -1}, {0, 0, 0}}, 0.0);  // ends meet
+  // A short loop: its ends meet and it is no longer than the tolerance.
+  const int32_t dot = s.line_curve(Arc{{0, 1e-7, -1e-7}, {0, 0, 0}, {0, 0, 0}}, 0.0);
   struct Case {
     const char* name;
     std::vector<int32_t> inputs;
-    int32_t mode, kept, single;
+    int32_t mode, closed, kept, single;
   };
   const Case cases[] = {
-      {"a lone curve is answered single", {s.ids[0]}, 2, 1, 1},
-      {"a curve whose ends meet is dropped", {s.ids[0], loop}, 2, 1, 0},
-      {"without bit 1 every curve is kept", {s.ids[0], loop}, 0, 2, 0},
+      {"a lone curve is answered single", {s.ids[0]}, 2, 0, 1, 1},
+      {"a curve whose ends meet is dropped", {s.ids[0], loop}, 2, 0, 1, 0},
+      {"without bit 1 every curve is kept", {s.ids[0], loop}, 0, 0, 2, 0},
+      // On a closed contour a curve whose ends meet is measured by its
+      // identifier: the loop is longer than the tolerance, the dot is not.
+      {"a closed contour keeps a loop longer than the tolerance", {s.ids[0], loop}, 2, 1, 2, 0},
+      {"a closed contour drops a loop within the tolerance", {s.ids[0], dot}, 2, 1, 1, 0},
   };
-  const int32_t closed = 0;
   const double tolerance = 1e-6;
   for (const Case& c : cases) {
     const int32_t count = static_cast<int32_t>(c.inputs.size());
     int32_t n = count, columns[5][4] = {}, dropped_count = -1, link_count = -1, single = -1, status = -1;
     int32_t descriptor[3] = {0, 0, 0};
-    EXPECT_EQ(wolech(c.inputs.data(), &count, &closed, &c.mode, &tolerance, &n, columns[0], columns[1], columns[2],
+    EXPECT_EQ(wolech(c.inputs.data(), &count, &c.closed, &c.mode, &tolerance, &n, columns[0], columns[1], columns[2],
                      columns[3], columns[4], &dropped_count, &link_count, reinterpret_cast<int32_t*>(dynar), descriptor,
                      &single, &status),
               0)

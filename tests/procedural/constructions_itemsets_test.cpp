@@ -89,16 +89,24 @@ TEST(ItemSets, NoItemsAndItemsOfOtherKinds) {
   Split s = split(volume, {});
   EXPECT_EQ(s.result, 1);
   EXPECT_EQ(s.status, 256);
-  EXPECT_EQ(std::vector<int32_t>(s.descriptor, s.descriptor + 5), (std::vector<int32_t>{0, 1, 1, 0, 2}));
+  // A failure leaves an empty descriptor: no room, no element.
+  EXPECT_EQ(std::vector<int32_t>(s.descriptor, s.descriptor + 5), (std::vector<int32_t>{0, 1, 0, 0, 2}));
   // A plane is neither a face nor a curve: a table without parts.
   const int32_t plane = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
   s = split(volume, {plane});
   EXPECT_EQ(s.result, 0);
   EXPECT_TRUE(s.parts.empty());
-  // A set that names nothing.
-  const int32_t nothing = 999999;
+  // A set that names nothing, and an item that names nothing (its parts
+  // cannot be made): empty descriptors, the tables given back.
+  const int32_t nothing = 999999, tables = kov::test::pool_blocks(1);
   s = split(nothing, {plane});
   EXPECT_EQ(s.status, 27);
+  EXPECT_EQ(std::vector<int32_t>(s.descriptor, s.descriptor + 5), (std::vector<int32_t>{0, 1, 0, 0, 2}));
+  s = split(volume, {nothing});
+  EXPECT_EQ(s.result, 1);
+  EXPECT_EQ(s.status, 27);
+  EXPECT_EQ(std::vector<int32_t>(s.descriptor, s.descriptor + 5), (std::vector<int32_t>{0, 1, 0, 0, 2}));
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
   EXPECT_TRUE(verify().empty());
 }
 

@@ -2,7 +2,9 @@
 // the kinds, the limits of each element, and the pairs it computes itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "kovconstructions.h"
@@ -263,14 +265,127 @@ TEST(PlaneIntersection, TwoCurvesAndConversions) {
   EXPECT_NEAR(m.c2[0], 2.0, 1e-12);
   EXPECT_NEAR(m.c2[1], -2.0, 1e-12);
 
-  // Circles and conics are crossed with curves through their conversion
-  // into curves, which the host here refuses: status 36.
-  const double circle[5] = {0, 0, 1, 0, 2 * kPi};
-  kov::test::traces().clear();
-  m = meet(x.data(), one.data(), 89, circle, nullptr, 82, true, true);
+}
+
+// The point of a circle (its angle) or of a conic (its canonical
+// parameter): the eccentric angle of an ellipse, v / a of a parabola,
+// asinh(v / b) of a hyperbola, in the conic's axes turned by phi.
+std::vector<double> element_at(const double* e, int32_t kind, double t) {
+  if (kind == 82) return {e[0] + e[2] * std::cos(t), e[1] + e[2] * std::sin(t)};
+  const double ecc = e[0], a = e[3], phi = e[4];
+  double u = 0, v = 0;
+  if (kind == 86) u = a * std::cos(t), v = a * std::sqrt(1 - ecc * ecc) * std::sin(t);
+  if (kind == 87) u = a * t * t, v = a * t;
+  if (kind == 88) u = a * std::cosh(t), v = a * std::sqrt(ecc * ecc - 1) * std::sinh(t);
+  return {e[1] + std::cos(phi) * u - std::sin(phi) * v, e[2] + std::sin(phi) * u + std::cos(phi) * v};
+}
+
+// Circles and conics met with curves, and conics with conics, through the
+// polynomial curves that the host makes of them: each point found lies on
+// both elements, the circle's or conic's parameter gives that point back,
+// the curve's arc and local parameter too, and a conic's tangent is the
+// derivative of its curve form (along the element's own tangent).
+TEST(PlaneIntersection, CirclesAndConicsMeetCurvesThroughTheirCurveForms) {
+  PlaneModel model;
+  const std::vector<double> one = arc_range(1, 1, 0, 1);
+  const double s3 = std::sqrt(3.0);
+  const double circle[5] = {0, 0, 1, 0, 2 * kPi}, quarter[5] = {0, 0, 1, 0, kPi / 2};
+  const double ellipse[7] = {s3 / 2, 0, 0, 2, 0, 0, 2 * kPi};
+  const double parabola[7] = {1, 0, 0, 1, 0, -0.5, 0.5};
+  const double hyperbola[7] = {std::sqrt(2.0), 0, 0, 1, 0, -0.5, 0.5};
+  const std::vector<double> across = plane_curve({segment(-2, 0.5, 2, 0.5)});
+  const std::vector<double> x1 = plane_curve({segment(1, -2, 1, 2)}), x2 = plane_curve({segment(2, -3, 2, 3)});
+  struct Case {
+    const char* what;
+    const double* element;
+    int32_t kind;
+    bool limited;  // the element taken within its limits
+    const std::vector<double>* curve;
+    std::vector<std::vector<double>> points;  // sorted by y, then x
+  };
+  const double r = std::sqrt(0.75);
+  const std::vector<Case> cases = {
+      {"complete circle", circle, 82, false, &across, {{-r, 0.5}, {r, 0.5}}},
+      {"quarter circle within its limits", quarter, 82, true, &across, {{r, 0.5}}},
+      {"ellipse", ellipse, 86, true, &x1, {{1, -r}, {1, r}}},
+      {"parabola extended beyond its limits", parabola, 87, false, &x1, {{1, -1}, {1, 1}}},
+      {"parabola within its limits", parabola, 87, true, &x1, {}},
+      {"hyperbola extended beyond its limits", hyperbola, 88, false, &x2, {{2, -s3}, {2, s3}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool element_first : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (element_first ? ", element first" : ", curve first"));
+      const Meet m = element_first
+                         ? meet(c.element, nullptr, c.kind, c.curve->data(), one.data(), 89, c.limited, true)
+                         : meet(c.curve->data(), one.data(), 89, c.element, nullptr, c.kind, true, c.limited);
+      ASSERT_EQ(m.n, static_cast<int32_t>(c.points.size()));
+      EXPECT_EQ(m.status, c.points.empty() ? 6 : 0);
+      const double* a = element_first ? m.a1 : m.a2;
+      const double* t = element_first ? m.c1 : m.c2;
+      const double* ac = element_first ? m.a2 : m.a1;
+      const int32_t* bc = element_first ? m.b2 : m.b1;
+      std::vector<std::vector<double>> got;
+      for (int32_t k = 0; k < m.n; ++k) {
+        const std::vector<double> p{m.res[2 * k], m.res[2 * k + 1]};
+        got.push_back(p);
+        // The parameter on the element and on the curve give the point.
+        const std::vector<double> q = element_at(c.element, c.kind, a[k]);
+        EXPECT_NEAR(q[0], p[0], 1e-6);
+        EXPECT_NEAR(q[1], p[1], 1e-6);
+        EXPECT_EQ(bc[k], 1);
+        const double* cr = c.curve->data();
+        EXPECT_NEAR(cr[2] + ac[k] * cr[3], p[0], 1e-6);
+        EXPECT_NEAR(cr[4] + ac[k] * cr[5], p[1], 1e-6);
+        // The tangent along the element: the circle's quarter-turned
+        // radius vector, a conic's curve derivative (not unit).
+        const std::vector<double> ahead = element_at(c.element, c.kind, a[k] + 1e-6);
+        const double dx = ahead[0] - q[0], dy = ahead[1] - q[1];
+        EXPECT_NEAR(t[2 * k] * dy - t[2 * k + 1] * dx, 0.0, 1e-5 * std::hypot(t[2 * k], t[2 * k + 1]));
+        EXPECT_GT(t[2 * k] * dx + t[2 * k + 1] * dy, 0.0);
+        if (c.kind == 82) {
+          EXPECT_NEAR(std::hypot(t[2 * k], t[2 * k + 1]), 1.0, 1e-9);
+        }
+      }
+      std::sort(got.begin(), got.end(), [](const auto& u, const auto& v) { return u[1] != v[1] ? u[1] < v[1] : u[0] < v[0]; });
+      for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_NEAR(got[k][0], c.points[k][0], 1e-6);
+        EXPECT_NEAR(got[k][1], c.points[k][1], 1e-6);
+      }
+    }
+  }
+
+  // Two ellipses, one turned a quarter turn, cross four times; with NMAX 2
+  // two of the points come back.
+  const double turned[7] = {s3 / 2, 0, 0, 2, kPi / 2, 0, 2 * kPi};
+  const double x = 2 / std::sqrt(5.0);
+  for (const int32_t nmax : {10, 4, 2}) {
+    SCOPED_TRACE(nmax);
+    const Meet m = meet(ellipse, nullptr, 86, turned, nullptr, 86, true, true, nmax);
+    EXPECT_EQ(m.status, 0);
+    ASSERT_EQ(m.n, std::min(nmax, 4));
+    for (int32_t k = 0; k < m.n; ++k) {
+      EXPECT_NEAR(std::fabs(m.res[2 * k]), x, 1e-6);
+      EXPECT_NEAR(std::fabs(m.res[2 * k + 1]), x, 1e-6);
+      for (int e = 0; e < 2; ++e) {
+        const std::vector<double> q = element_at(e == 0 ? ellipse : turned, 86, e == 0 ? m.a1[k] : m.a2[k]);
+        EXPECT_NEAR(q[0], m.res[2 * k], 1e-6);
+        EXPECT_NEAR(q[1], m.res[2 * k + 1], 1e-6);
+      }
+    }
+  }
+  // One ellipse against itself: its arcs meet at every junction, more
+  // than ten points, which two conics only give when they overlap (8).
+  const Meet same = meet(ellipse, nullptr, 86, ellipse, nullptr, 86, true, true);
+  EXPECT_EQ(same.status, 8);
+  EXPECT_EQ(same.n, 0);
+
+  // A circle of no radius gives no curve form: the conversion's table is
+  // not taken (36).
+  const double nothing[5] = {0, 0, 0, 0, 2 * kPi};
+  Meet m = meet(nothing, nullptr, 82, across.data(), one.data(), 89, false, true);
   EXPECT_EQ(m.status, 36);
   EXPECT_EQ(m.n, 0);
-  EXPECT_TRUE(kov::test::traced(3999, "CANCV2  "));
+  EXPECT_TRUE(kov::fx::verify().empty());
 }
 
 }  // namespace

@@ -307,12 +307,56 @@ TEST_F(Branches, ApplicationOfSidesFoundAgain) {
     EXPECT_EQ(stack_values(result), (V{6 + c1}));
     finpil(&result);
   }
-  // The cube's own table has no curve between the two faces: the second
-  // attempt asks for the joins of a level the cube's history does not have.
-  EXPECT_EQ(girkrs(&context, &path, &result, &status), 1);
+  // The cube's own table numbers its edges: the one edge between faces 1
+  // and 3 is the single answer.
+  const auto edges_of = [](int32_t f) {
+    int32_t n = 0;
+    lectp0(&f, &n);
+    V edges(static_cast<std::size_t>(n));
+    lectp1(&f, &n, edges.data());
+    return edges;
+  };
+  V common;
+  for (int32_t e : edges_of(face(1)))
+    for (int32_t x : edges_of(face(3)))
+      if (e == x) common.push_back(e);
+  ASSERT_EQ(common.size(), 1u);
+  ASSERT_EQ(girkrs(&context, &path, &result, &status), 0) << status;
+  EXPECT_EQ(stack_values(result), (V{6 + model.id(common[0])}));
+  finpil(&result);
+  // Between opposite faces there is none: the second attempt asks for the
+  // joins of a level the cube's history does not have.
+  const int32_t opposite = applied(10, 1, 2);
+  EXPECT_EQ(girkrs(&context, &opposite, &result, &status), 1);
   EXPECT_EQ(status, 3999);
   EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 186);
   EXPECT_EQ(result, 0);
+}
+
+// A support curve (type 249) is numbered by the geometry of the first
+// element of its chain 124 that is no support curve itself: the chain is
+// walked past the support curves it holds.
+TEST_F(Branches, ItemOfASupportCurveThroughItsChain) {
+  V faces;
+  for (int32_t k = 1; k <= 6; ++k) faces.push_back(model.id(face(k)));
+  const int32_t curve = model.element(2), geometry = model.element(2);
+  model.chain(122, curve, {geometry});
+  const int32_t g = model.id(geometry);
+  CubeItems items(sid, faces, {{g, 1, 3}});
+  const int32_t support = model.element(249), first = model.element(249), second = model.element(249);
+  model.chain(124, support, {first, second, curve});
+  const int32_t id = model.id(support);
+  int32_t item = 0, status = -1;
+  ASSERT_EQ(sobrit(&sid, &id, data, items.d, &item, &status), 0) << status;
+  EXPECT_EQ(item, 6 + g);
+  // A chain of support curves alone leads to no element: refused at step 7.
+  const int32_t lone = model.element(249), only = model.element(249);
+  model.chain(124, lone, {only});
+  const int32_t lone_id = model.id(lone);
+  kov::test::traces().clear();
+  EXPECT_EQ(sobrit(&sid, &lone_id, data, items.d, &item, &status), 1);
+  EXPECT_EQ(status, 256);
+  EXPECT_TRUE(kov::test::traced(256 + 7000, "SOBRI1"));
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(Brep, ExactFormByTypeAndVersion) {
   const int32_t curve = model.element(3, 0, {});
   EXPECT_EQ(solbrp(&curve, &brep, &st), 1);
   EXPECT_EQ(st, 408);
-  EXPECT_TRUE(traced(408 + 3000, "SOLBRP; "));
+  EXPECT_TRUE(traced(408 + 3000, "SOLBRP;"));
 }
 
 TEST_F(Brep, SwitchRefusals) {
@@ -112,42 +112,39 @@ TEST_F(Brep, SwitchRefusals) {
     int32_t st = -1;
     EXPECT_EQ(sombrp(&c.element, &c.mode, &no, &st), 1);
     EXPECT_EQ(st, c.status);
-    EXPECT_TRUE(traced(c.status + 1000 * c.step, "SOMBRP; ")) << c.status;
+    EXPECT_TRUE(traced(c.status + 1000 * c.step, "SOMBRP;")) << c.status;
   }
 }
 
 TEST_F(Brep, MarksOfSubvolumes) {
   const int32_t a = block(7, 0), b = block(9, 0x8001);
   const int32_t solid = model.tree(17, 0, {kov::fx::Son{a}, kov::fx::Son{b}});
-  int32_t result[4] = {0, 0, 0, 0}, used = -1, st = -1;
-  const int32_t all = 0, cap = 4, none = 0;
+  int32_t st = -1;
+  const int32_t all = 0, none = 0;
+  // The running numbers listed in the caller's result table (a work table
+  // of `data`, taken and grown as needed).
+  const auto listed = [&](int32_t filter, int32_t mode, const int32_t* ids, int32_t n) {
+    int32_t d[5] = {0, 1, 0, 0, 2};
+    EXPECT_EQ(sofrv0(&solid, &filter, &mode, ids, &n, d, data, &st), 0);
+    std::vector<int32_t> v;
+    for (int32_t k = 1; k <= d[3]; ++k) v.push_back(reinterpret_cast<const int32_t*>(data)[d[1] + k - 2]);
+    if (d[0] != 0) detes(&d[0]);
+    return v;
+  };
   // Mode 15 on every sub-volume: the second already has bit 15, so only
   // the first record changes and is listed; the other bits are kept.
-  const int32_t m15 = 15;
-  ASSERT_EQ(sofrv0(&solid, &all, &m15, nullptr, &none, result, &cap, &used, &st), 0);
-  EXPECT_EQ(used, 1);
-  EXPECT_EQ(result[0], 1);
+  EXPECT_EQ(listed(all, 15, nullptr, none), std::vector<int32_t>{1});
   EXPECT_EQ(flags_of(a), 0x8000);
   EXPECT_EQ(flags_of(b), 0x8001);
   // Mode 14 on the identifier 9 only: its running number is 2.
-  const int32_t m14 = 14, nine = 9, one = 1;
-  ASSERT_EQ(sofrv0(&solid, &all, &m14, &nine, &one, result, &cap, &used, &st), 0);
-  EXPECT_EQ(used, 1);
-  EXPECT_EQ(result[0], 2);
+  const int32_t nine = 9;
+  EXPECT_EQ(listed(all, 14, &nine, 1), std::vector<int32_t>{2});
   EXPECT_EQ(flags_of(a), 0x8000);
   EXPECT_EQ(flags_of(b), 0xC001);
   // Mode 99 on the second record alone clears both bits and always counts.
-  const int32_t m99 = 99;
-  ASSERT_EQ(sofrv0(&solid, &b, &m99, nullptr, &none, result, &cap, &used, &st), 0);
-  EXPECT_EQ(used, 1);
-  EXPECT_EQ(result[0], 2);
+  EXPECT_EQ(listed(b, 99, nullptr, none), std::vector<int32_t>{2});
   EXPECT_EQ(flags_of(b), 0x0001);
   EXPECT_EQ(flags_of(a), 0x8000);
-  // A full table: 27 at step 7.
-  const int32_t small = 0;
-  EXPECT_EQ(sofrv0(&solid, &all, &m99, nullptr, &none, result, &small, &used, &st), 1);
-  EXPECT_EQ(st, 27);
-  EXPECT_TRUE(traced(27 + 7000, "SOFRV0; "));
 }
 
 TEST_F(Brep, ItemAttributesByMode) {
@@ -233,7 +230,7 @@ TEST_F(Items, BarsAroundSubvolumesAcrossRecords) {
   int32_t wide[5] = {0, 0, 0, 0, 3};
   EXPECT_EQ(sosvkg(&solid, &one, first, wide, base(), &st), 1);
   EXPECT_EQ(st, 27);
-  EXPECT_TRUE(traced(27 + 1000, "SOSVKG; "));
+  EXPECT_TRUE(traced(27 + 1000, "SOSVKG;"));
 }
 
 TEST_F(Items, SwitchWithApplyMarksAndShowsEveryItem) {

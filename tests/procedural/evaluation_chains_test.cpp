@@ -315,6 +315,23 @@ TEST_F(Chains, ItemKindsAndTheFaceEntriesOfTheCube) {
   EXPECT_EQ(traces(), (std::vector<std::pair<int32_t, std::string>>{{1027, "SOFREL"}, {4027, "SOFRIJ"}}));
   EXPECT_EQ(sofrij(&solid, &one, second, entries, selectors, joins, &status), 0);
   EXPECT_EQ(status, 27);
+  // A copy of the block's record in a second block of the solid: two
+  // sub-volumes. The positions are served in ascending runs; one the walk
+  // has passed is not met again (27, step 2).
+  int32_t block_type = 0, block_subtype = 0;
+  lectyp(&block, &block_type, &block_subtype);
+  const std::vector<double> record(first, first + words);
+  const int32_t copy = model.element(block_type, block_subtype, {kov::fx::Rec{2, record}}), code = 0;
+  int32_t first_son = 0, sons = 0;
+  ASSERT_EQ(ajopar(&solid, &one, &code, &copy, &first_son, &sons, &status), 0);
+  const int32_t ascending[] = {1, 2}, descending[] = {2, 1}, firsts[] = {1, 1};
+  EXPECT_EQ(sofrij(&solid, &two, ascending, firsts, selectors, joins, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ((std::vector<int32_t>(joins, joins + 2)), (std::vector<int32_t>{3, 3}));
+  traces().clear();
+  EXPECT_EQ(sofrij(&solid, &two, descending, firsts, selectors, joins, &status), 0);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(27 + 2000, "SOFRIJ")) << kov::test::trace_dump();
 }
 
 TEST_F(Chains, RecomputationSortsItemsAndRefusesWhatItCannotServe) {
@@ -366,10 +383,13 @@ TEST_F(Chains, NodeLabelsInTheSolidsHistory) {
   const int32_t path = point_path({solid, node}, {-5, 1, 3});
   ASSERT_EQ(sofibr(&path, &nid, &label, &status), 0) << status;
   EXPECT_EQ(label, 0);
-  // A path without a polyhedral solid answers 1 without a status.
+  // A path without a polyhedral solid answers 1 without a status, its
+  // step traced.
   const int32_t bare = point_path({node}, {-5, 1, 3});
+  traces().clear();
   EXPECT_EQ(sofibr(&bare, &nid, &label, &status), 1);
   EXPECT_EQ(status, 0);
+  EXPECT_TRUE(traced(9000, "SOFIBR")) << kov::test::trace_dump();
   // The solid of a path.
   int32_t found = 0;
   ASSERT_EQ(sofigr(&path, &found, &status), 0);

@@ -252,7 +252,7 @@ TEST_F(FaceRecords, AngleWeightedNormalAtAVertex) {
   const int32_t first = 1;
   EXPECT_EQ(sonopt(&first, nullptr, nullptr, nullptr, fan.data(), nullptr, normal, nullptr, &st), 1);
   EXPECT_EQ(st, 2);
-  EXPECT_TRUE(traced(2002, "SONOPT; "));
+  EXPECT_TRUE(traced(2002, "SONOPT;"));
   // A vertex on no bar.
   std::vector<double> lone = kov::fx::polyhedral_block({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {{1, 2, 3}});
   const int32_t fourth = 4;
@@ -299,7 +299,7 @@ TEST_F(FaceRecords, BlockElementOnItsOwnersChain) {
         << c.diag;
     EXPECT_EQ(st, c.status) << c.diag;
     EXPECT_EQ(element, 0) << c.diag;
-    EXPECT_TRUE(traced(c.diag, "SOLDFR; ")) << c.diag;
+    EXPECT_TRUE(traced(c.diag, "SOLDFR;")) << c.diag;
   }
   EXPECT_EQ(solnfr(&owner, &count, &st), 0);
   EXPECT_EQ(count, 2);

@@ -152,9 +152,10 @@ TEST_F(FaceRefs, NumberingOfAnyNode) {
   const int32_t on_skin = model.tree(255, 12, {Son{skin}});
   const int32_t on_face = model.tree(255, 12, {Son{f1}});
   const int32_t unparented = model.element(255, 12);
-  // A draft whose face-number record lacks the pair, and its families (its
-  // later families need the face-count record, which neither node has:
-  // 202 from the family reader).
+  // A draft whose face-number record lacks the pair, and its families:
+  // without a face-count record they hold no faces; the shell's later
+  // families read its operands from a data record it lacks (202 from the
+  // family reader).
   const int32_t draft = model.element(255, 28, {Rec{206, face_numbers({{40, 1, 9}})}});
   const int32_t shell = model.element(255, 32, {Rec{224, Words().half(2, 1, 3).half(3, 1, 5)}});
   const int32_t fill = model.element(255, 26);
@@ -169,7 +170,7 @@ TEST_F(FaceRefs, NumberingOfAnyNode) {
       {counted, 7, 1, 7, 0},       {counted, 21, 6, 6, 0},       {counted, 21, 7, 0, 186},
       {by_operands, 7, 1, 5, 0},   {on_skin, 7, 1, 9, 0},        {on_face, 7, 1, 3, 0},
       {unparented, 7, 1, 0, 186},  {draft, 40, 1, 9, 0},         {draft, 40, 2, 2, 0},
-      {draft, 45, 1, 0, 27},       {draft, 41, 1, 0, 202},      {shell, 50, 2, 2, 0},
+      {draft, 45, 1, 0, 27},       {draft, 41, 1, 1, 0},      {shell, 50, 2, 2, 0},
       {shell, 51, 1, 0, 202},     {fill, 14, 4, 4, 0},          {fill, 15, 1, 0, 186},
       {tran, 80, 3, 3, 0},         {tran, 81, 3, 0, 27},         {sweep, 13, 3, 5, 0},
       {sweep, 10, 3, 3, 0},        {cube, 10, 12, 12, 0},        {cube, 10, 13, 0, 186},

@@ -2,10 +2,13 @@
 // with them: the item table of a generated cube, pair and chain records
 // from stored element lists, and the translations between face ordinals,
 // elements and item numbers.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kov/gmacer.h"
@@ -17,6 +20,9 @@
 #include "kovtopology.h"
 #include "evaluation_cube.h"
 #include "solidtree_paths_support.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+#undef KOV_TRACEHOOK_READER
 
 namespace {
 
@@ -55,19 +61,53 @@ TEST_F(History, ItemTableOfAGeneratedCube) {
   int32_t status = -1;
   ASSERT_EQ(sotowf(&solid, data, items.d, &status), 0);
   EXPECT_EQ(status, 0);
-  // Six single records, no pairs (the topology gives no curves around the
-  // faces here); F0 is the face count, 6.
-  ASSERT_EQ(items.d[3], 7);
-  EXPECT_EQ(items.record(1), (std::array<int32_t, 4>{6, 0, id, 0}));
+  // Six single records and one pair record for each of the twelve edges,
+  // which the topology finds around the faces: (edge, item, the two faces'
+  // ordinals), in the order of the face pairs; an edge is a chain of its
+  // own. F0 is the face count, 6.
+  std::map<int32_t, std::vector<int32_t>> faces_of_edge;
+  for (int32_t k = 1; k <= 6; ++k) {
+    const int32_t f = face(k);
+    int32_t n = 0;
+    lectp0(&f, &n);
+    std::vector<int32_t> edges(static_cast<std::size_t>(n));
+    lectp1(&f, &n, edges.data());
+    for (int32_t e : edges) faces_of_edge[model.id(e)].push_back(k);
+  }
+  std::vector<std::array<int32_t, 4>> pairs;
+  for (const auto& [edge, ordinals] : faces_of_edge) {
+    ASSERT_EQ(ordinals.size(), 2u) << edge;
+    pairs.push_back({edge, 6 + edge, ordinals[0], ordinals[1]});
+  }
+  std::sort(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) {
+    return std::tie(x[2], x[3], x[0]) < std::tie(y[2], y[3], y[0]);
+  });
+  ASSERT_EQ(pairs.size(), 12u);
+  ASSERT_EQ(items.d[3], 19);
+  EXPECT_EQ(items.record(1), (std::array<int32_t, 4>{6, 12, id, 0}));
   for (int32_t k = 1; k <= 6; ++k) {
     const int32_t f = model.id(face(k));
     EXPECT_EQ(items.record(k + 1), (std::array<int32_t, 4>{f, 6 + f, k, 0})) << k;
   }
-  // The lists are kept on the solid for the next build.
+  for (std::size_t k = 0; k < pairs.size(); ++k) EXPECT_EQ(items.record(8 + static_cast<int32_t>(k)), pairs[k]) << k;
+  // An edge's faces key its item, in either order; its item names it.
+  for (const auto& p : pairs) {
+    const int32_t keys[2] = {p[3], p[2]}, two = 2;
+    int32_t stack = 0, item = 0, back[2] = {0, 0}, count = 0;
+    ASSERT_EQ(sosvit(&id, keys, &two, data, items.d, &stack, &status), 0);
+    EXPECT_EQ(stack_values(stack), (std::vector<int32_t>{p[1]}));
+    finpil(&stack);
+    ASSERT_EQ(sobrit(&id, &p[0], data, items.d, &item, &status), 0);
+    EXPECT_EQ(item, p[1]);
+    ASSERT_EQ(soitsv(&id, &item, data, items.d, back, &count, &status), 0);
+    EXPECT_EQ((std::array<int32_t, 3>{count, back[0], back[1]}), (std::array<int32_t, 3>{2, p[2], p[3]}));
+  }
+  // The lists are kept on the solid for the next build: the edges with
+  // each face they bound (A), the faces (B and C).
   for (int32_t code : {306, 308, 309}) {
     int32_t address = 0, length = 0, st = 0;
     EXPECT_EQ(adresb(&id, &code, &address, &length, &st), 0) << code;
-    EXPECT_EQ(length, code == 309 ? 6 : 6) << code;
+    EXPECT_EQ(length, code == 306 ? 24 : 6) << code;
   }
   // Keys, elements and item numbers.
   for (int32_t k = 1; k <= 6; ++k) {
@@ -114,6 +154,28 @@ TEST_F(History, ItemTableOfAGeneratedCube) {
   detes(&list[0]);
 }
 
+// A solid holding some of its element lists but not all: the three are
+// computed and given, only the missing ones stored.
+TEST_F(History, ElementListsComputedWhenOneIsMissing) {
+  const int32_t solid = generated_cube(), id = model.id(solid);
+  kov::test::store_pairs(id, 306, {{1, 1}});
+  int32_t ad[5] = {0, 1, 0, 0, 3}, bd[5] = {0, 1, 0, 0, 3}, cd[5] = {0, 1, 0, 0, 3};
+  int32_t f0 = 0, status = -1;
+  ASSERT_EQ(solcrf(&solid, &f0, ad, data, bd, data, cd, data, &status), 0) << status;
+  EXPECT_EQ(f0, 6);
+  // The edges with each face they bound, and the faces.
+  EXPECT_EQ((std::array<int32_t, 3>{ad[3], bd[3], cd[3]}), (std::array<int32_t, 3>{24, 6, 6}));
+  for (int32_t k = 1; k <= ad[3]; ++k) EXPECT_NE(element8(ad, k, 1), 1) << k;
+  const std::array<std::pair<int32_t, int32_t>, 3> kept{{{306, 1}, {308, 6}, {309, 6}}};
+  for (const auto& [code, length] : kept) {
+    int32_t address = 0, words = 0, st = 0;
+    EXPECT_EQ(adresb(&id, &code, &address, &words, &st), 0) << code;
+    EXPECT_EQ(words, length) << code;
+  }
+  for (int32_t* d : {ad, bd, cd})
+    if (d[0] != 0) detes(&d[0]);
+}
+
 // The readers of face ordinals, face lists and description records answer 0
 // also when they fail: only their status tells it.
 TEST_F(History, ReadersAnswerZeroAndTellAFailureByTheirStatus) {
@@ -140,6 +202,16 @@ TEST_F(History, ReadersAnswerZeroAndTellAFailureByTheirStatus) {
     EXPECT_EQ(status, c.status) << c.what;
   }
   EXPECT_EQ(list[0], 0);
+  // A face list that fails gives the caller's table back, with the entries
+  // it held before the call.
+  int32_t status = -1;
+  ASSERT_EQ(sofanv(&block, &three, data, list, &status), 0);
+  ASSERT_NE(list[0], 0);
+  ASSERT_EQ(list[3], 1);
+  EXPECT_EQ(sofanv(&not_a_block, &three, data, list, &status), 0);
+  EXPECT_EQ(status, 202);
+  EXPECT_EQ(list[0], 0);
+  EXPECT_EQ(list[3], 0);
 }
 
 // An element of an item set is numbered by the mathematics library, whose
@@ -149,7 +221,7 @@ TEST_F(History, ItemNumberOnAnItemSetGoesToTheMathematicsLibrary) {
   const int32_t f = model.id(face(1));
   Table items;
   for (const std::array<int32_t, 2> kind : {std::array<int32_t, 2>{35, 0}, std::array<int32_t, 2>{0, 46}}) {
-    const int32_t set = model.id(model.element(kind[0], kind[1]));
+    const int32_t set_element = model.element(kind[0], kind[1]), set = model.id(set_element);
     int32_t item = -5, status = -1;
     testing::internal::CaptureStdout();
     const int32_t answer = sobrit(&set, &f, data, items.d, &item, &status);
@@ -158,6 +230,16 @@ TEST_F(History, ItemNumberOnAnItemSetGoesToTheMathematicsLibrary) {
     EXPECT_EQ(status, 0) << kind[0];
     EXPECT_EQ(item, -5) << kind[0];
     EXPECT_EQ(out, "Bouchon NxSolB   sobri2 appele\n") << kind[0];
+    // Its constituents and its item table likewise: no stack, no table.
+    int32_t stack = -1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(soitbr(&set, &f, data, items.d, &stack, &status), 0) << kind[0];
+    EXPECT_EQ(sotowf(&set_element, data, items.d, &status), 0) << kind[0];
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Bouchon NxSolB   soitb2 appele\nBouchon NxSolB   sotow2 appele\n")
+        << kind[0];
+    EXPECT_EQ(status, 0) << kind[0];
+    EXPECT_EQ(stack, 0) << kind[0];
   }
   EXPECT_EQ(items.d[0], 0);
 }
@@ -323,6 +405,24 @@ TEST_F(History, WalkOfTheNodesFacesAndItsRefusals) {
   ASSERT_EQ(sohis2(&whole, data, again, &status), 0) << status;
   EXPECT_EQ(walked(again), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
   detes(&again[0]);
+  // A batch of one face number grows a table that has room for it by the
+  // batch table's capacity in the first form; the second form grows a
+  // table only when it lacks room.
+  const int32_t one_face = point_path({solid, node}, {-5, 10, 1});
+  for (const bool bounded : {false, true}) {
+    int32_t roomy[5] = {0, 0, 50, 0, 2}, index = 0;
+    const int32_t kind = 2;
+    ASSERT_EQ(altes(data, &kind, &roomy[2], &index, &roomy[0]), 0);
+    roomy[1] = index - 1;
+    ASSERT_EQ((bounded ? sohis2 : sohise)(&one_face, data, roomy, &status), 0) << status;
+    EXPECT_EQ(walked(roomy), (std::vector<int32_t>{1})) << bounded;
+    if (bounded) {
+      EXPECT_EQ(roomy[2], 50);
+    } else {
+      EXPECT_GT(roomy[2], 50);
+    }
+    detes(&roomy[0]);
+  }
   struct Case {
     const char* what;
     int32_t path, code;
@@ -544,6 +644,20 @@ TEST_F(History, FacePairsOfAnAppliedPath) {
   soalsv(&zero, &face_path, level, &zero, data, scratch, data, pairs, &status);
   EXPECT_EQ(status, 27);
   EXPECT_EQ(pairs[0], 0);
+  // A solid given that is no polyhedral solid is refused at once (27, step
+  // 2), before the path is searched for its own (which this path lacks:
+  // 344, step 3).
+  const int32_t given_face = model.id(face(1)), no_solid = point_path({node}, {-249, 0});
+  struct Refusal {
+    int32_t given, path, diagnostic;
+  } refusals[] = {{given_face, no_solid, 27 + 2000}, {0, no_solid, 344 + 3000}};
+  for (const Refusal& r : refusals) {
+    kov::test::traces().clear();
+    soalsv(&r.given, &r.path, level, &zero, data, scratch, data, pairs, &status);
+    EXPECT_EQ(status, r.diagnostic % 1000) << r.given;
+    EXPECT_TRUE(kov::test::traced(r.diagnostic, "SOALSV")) << r.given;
+    EXPECT_EQ(pairs[0], 0);
+  }
 }
 
 // The tables of an application call, the caller's.

@@ -475,6 +475,7 @@ TEST_F(HistoryLevel, FacesOfPathsOfAnOperationNode) {
   EXPECT_EQ(soptij(&eb, &selector, &join1, &status), 1);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(selector, 0);
+  EXPECT_TRUE(kov::test::traced(12000, "SOPTIJ;"));
 }
 
 }  // namespace

@@ -165,6 +165,13 @@ TEST_F(Loops, SonsFilteredByLinkKindAndSortNodes) {
   ASSERT_EQ(sorcfs(&none, &zero, place, d, &others, &status), 0);
   EXPECT_EQ(d[3], 0);
   EXPECT_EQ(others, 0);
+  // A caller's table with room for every son is used as it is.
+  int32_t room[4] = {9, 9, 9, 9}, own[5] = {0, 1, 4, 0, 2};
+  const int32_t two = 2;
+  ASSERT_EQ(sorcfs(&solid, &two, room, own, &others, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(own[0], 0);
+  EXPECT_EQ((std::vector<int32_t>(room, room + 4)), (std::vector<int32_t>{step, sort, other, other_sort}));
 }
 
 TEST_F(Loops, PathsTheFirstOperationWithPairsTiesToAPath) {
@@ -205,6 +212,18 @@ TEST_F(Loops, PathsTheFirstOperationWithPairsTiesToAPath) {
   ASSERT_EQ(sosilo(&solid, &nothing, e1, data, e2, data, &status), 0);
   EXPECT_EQ(status, 27);
   EXPECT_EQ(e1[0], 0);
+  // An operation whose record holds a (not 0) but ends before its items is
+  // the first one examined: it gives nothing, and no later one is read.
+  Words short_record;
+  short_record.half(1, 4, 1).half(2, 4, 1);
+  const int32_t cut = model.tree(255, 28, {{path, 0}, {b, 0}}, {Rec{224, short_record}});
+  const int32_t cut_first = model.tree(17, 0, {{primitive, 6}, {cut, 6}, {used, 6}});
+  int32_t f1[5] = {0, 1, 0, 0, 0}, f2[5] = {0, 1, 0, 0, 0};
+  ASSERT_EQ(sosilo(&cut_first, &pid, f1, data, f2, data, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(f1[3], 0);
+  if (f1[0] != 0) detes(&f1[0]);
+  if (f2[0] != 0) detes(&f2[0]);
 }
 
 TEST_F(Loops, FaceEntriesCarryingFacePairsOverTheSubVolumes) {
@@ -422,6 +441,41 @@ TEST_F(Loops, OperandPathsOfANodeThatIsNoOperation) {
   EXPECT_EQ(b1[0], 0);
   EXPECT_EQ(b1[1], 0);
   finpil(&pair);
+}
+
+TEST_F(Loops, OnePathDefinedTemporaryOrPermanentOrExpanded) {
+  const int32_t solid = model.element(17), node = model.element(255, 3), placement = model.element(28);
+  int32_t a = make_stack({model.id(solid), model.id(node)}), b = make_stack({10, 1});
+  const auto define = [&](int32_t options, int32_t pstack, int32_t rstack, int32_t kind) {
+    int32_t path = -1, status = -1;
+    EXPECT_EQ(sopate(&options, &pstack, &rstack, &kind, &path, &status), 0);
+    EXPECT_EQ(status, 0);
+    return path;
+  };
+  const auto temporary = [&](int32_t id) {
+    int32_t e = 0, st = 0;
+    giucnz(&id, &e, &st);
+    return (leltem(&e) & 1) != 0;
+  };
+  // Without bit 1 a temporary path; with it a permanent one.
+  const int32_t made = define(0, a, b, -5);
+  ASSERT_NE(made, 0);
+  EXPECT_TRUE(temporary(made));
+  const int32_t kept = define(2, a, b, -5);
+  ASSERT_NE(kept, 0);
+  EXPECT_NE(kept, made);
+  EXPECT_FALSE(temporary(kept));
+  // A stack that ends in a point path behind a placement: the path's own
+  // stacks and kind continue it.
+  int32_t through = make_stack({model.id(placement), kept});
+  const int32_t expanded = define(0, through, 0, 0);
+  int32_t ps = 0, rs = 0, kind = 0, st = 0;
+  const int32_t one = 1;
+  ASSERT_EQ(solepa(&expanded, &one, &ps, &rs, &kind, &st), 0);
+  EXPECT_EQ(stack_values(ps), (std::vector<int32_t>{model.id(placement), model.id(solid), model.id(node)}));
+  EXPECT_EQ(stack_values(rs), (std::vector<int32_t>{10, 1}));
+  EXPECT_EQ(kind, -5);
+  for (int32_t* h : {&ps, &rs, &a, &b, &through}) finpil(h);
 }
 
 TEST_F(Loops, PathDefinitionRefusals) {
@@ -700,6 +754,13 @@ TEST_F(LoopFaces, FaceSearchOfAFacePath) {
   ASSERT_EQ(sohise(&path, data, walked, &status), 0) << status;
   EXPECT_EQ(ordinals(walked), (std::vector<int32_t>{1}));
   detes(&walked[0]);
+  // The walk in another element answers a face path through the face
+  // search too: that element is not read for it.
+  const int32_t nothing = 999999;
+  int32_t elsewhere[5] = {0, 0, 0, 0, 2};
+  ASSERT_EQ(sohisu(&nothing, &path, data, elsewhere, &status), 0) << status;
+  EXPECT_EQ(ordinals(elsewhere), (std::vector<int32_t>{1}));
+  detes(&elsewhere[0]);
   // Another kind of path.
   const int32_t face = point_path({solid, node}, {-5, 10, 1});
   int32_t other[5] = {0, 0, 0, 0, 2};

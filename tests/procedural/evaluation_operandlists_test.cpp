@@ -47,7 +47,9 @@ class OperandLists : public kov::test::NodeTest {
     int32_t d[5] = {9, 9, 9, 9, 9};
     EXPECT_EQ(sosjtp(&node, &j, base, d, status), 0);
     std::vector<int32_t> out;
-    for (int32_t k = 1; k <= d[3]; ++k) out.push_back(kov::load<int32_t>(base, 4u * (d[1] + k - 2)));
+    // The table may lie below the base array: a negative index.
+    for (int32_t k = 1; k <= d[3]; ++k)
+      out.push_back(kov::load<int32_t>(base, static_cast<std::size_t>(4 * (static_cast<std::ptrdiff_t>(d[1]) + k - 2))));
     if (d_out != nullptr) std::memcpy(d_out, d, sizeof d);
     if (d[0] != 0) detes(&d[0]);
     return out;

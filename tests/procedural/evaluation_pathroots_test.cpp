@@ -249,13 +249,47 @@ TEST_F(PathRoots, FacePathCarriedOverAndFoundAgain) {
 }
 
 TEST_F(PathRoots, CurvePathBetweenFacesWithoutACommonCurve) {
-  // The generated cube's item table holds no curve between faces 1 and 3:
-  // the curve search's code comes back, nothing is carried over.
+  // The generated cube's item table holds no curve between the opposite
+  // faces 1 and 2: the curve search's code comes back, nothing is carried
+  // over.
   with_branch();
-  const int32_t path = point_path({solid, node, node}, {-249, 10, 0, 10, 1, 10, 3});
+  const int32_t path = point_path({solid, node, node}, {-249, 10, 0, 10, 1, 10, 2});
   const Outcome o = both(path, nid);
   EXPECT_EQ((V{o.answer, o.status, o.newpath, o.tanswer, o.tstatus, o.code}), (V{0, 0, 0, 0, 0, 3}));
   EXPECT_FALSE(o.stack);
+  EXPECT_TRUE(traces().empty());
+}
+
+TEST_F(PathRoots, CurvePathBetweenAdjacentFacesCarriedOver) {
+  // Faces 1 and 3 share an edge, which the cube's item table numbers: the
+  // curve search finds it, and the path is carried over to the rebuilt
+  // solid with its face references.
+  with_branch();
+  const int32_t path = point_path({solid, node, node}, {-249, 10, 0, 10, 1, 10, 3});
+  const Outcome o = both(path, nid);
+  EXPECT_EQ((V{o.answer, o.status, o.tanswer, o.tstatus, o.code}), (V{0, 0, 0, 0, 1}));
+  const auto edges_of = [](int32_t f) {
+    int32_t n = 0;
+    lectp0(&f, &n);
+    V edges(static_cast<std::size_t>(n));
+    lectp1(&f, &n, edges.data());
+    return edges;
+  };
+  V common;
+  for (int32_t e : edges_of(face(1)))
+    for (int32_t x : edges_of(face(3)))
+      if (e == x) common.push_back(model.id(e));
+  EXPECT_EQ(o.items, common);
+  ASSERT_NE(o.newpath, 0);
+  const kov::test::PathRead r = kov::test::read_path(o.newpath);
+  ASSERT_EQ(r.path.size(), 3u);
+  int32_t rebuilt = 0, type = 0, subtype = 0, st = 0;
+  giucnz(&r.path[0], &rebuilt, &st);
+  lectyp(&rebuilt, &type, &subtype);
+  EXPECT_NE(rebuilt, solid);
+  EXPECT_EQ(type, 17);
+  EXPECT_EQ(r.kind, -249);
+  EXPECT_EQ(r.refs, (V{10, 0, 10, 1, 10, 3}));
   EXPECT_TRUE(traces().empty());
 }
 

@@ -1,5 +1,6 @@
 // Point paths of the faces of a re-evaluated solid and of stack pairs of
 // curves, their reuse, and the history path of an element read back.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -198,6 +199,53 @@ TEST_F(CurvePaths, EqualPairsShareOnePathAndTheOptionsDecideWhatIsMade) {
   for (const auto& t : traces()) EXPECT_EQ(t, (std::pair<int32_t, std::string>{0, "SOFRCP ;"}));
 }
 
+TEST_F(CurvePaths, AReusedPermanentPathIsNamedAsAFacePathIs) {
+  const auto pair = [&] { return std::array<int32_t, 2>{stack({sid, nid, nid}), stack({10, 0, 1, 4, 1, 5})}; };
+  const auto p1 = pair(), p2 = pair();
+  const std::vector<int32_t> made = curves({p1[0], p1[1]}, 1 | 2);
+  ASSERT_EQ(made.size(), 1u);
+  int32_t e = 0, st = 0, length = 0;
+  char name[72];
+  giucnz(&made[0], &e, &st);
+  lecide(&e, &length, name, 72);
+  EXPECT_EQ(length, 0);
+  // Found again with the flag asked for: the identifier is given with the
+  // prefix of reused paths.
+  EXPECT_EQ(curves({p2[0], p2[1]}, 1 | 2 | 4), made);
+  ASSERT_EQ(status, 0);
+  lecide(&e, &length, name, 72);
+  ASSERT_GE(length, 4);
+  EXPECT_EQ(std::string(name + 1, 3), "RSU");
+}
+
+TEST_F(CurvePaths, TheResultTableStartsClearedAndTakesOnePairInPlace) {
+  // No pair, and a first path stack that cannot be read: the result
+  // descriptor stays cleared; one pair: element 1 of the result base.
+  const int32_t spare = 0, order = 0, mode = 0, options = 1;
+  int32_t none[5] = {0, 1, 0, 0, 2}, out[5] = {-1, -1, -1, -1, -1};
+  int32_t empty[5] = {0, 1, 0, 0, 2};
+  sopaar(data, empty, data, none, &mode, &spare, &options, &order, data, out, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ((std::vector<int32_t>(out, out + 5)), (std::vector<int32_t>{0, 0, 0, 0, 2}));
+  int32_t zeros[2] = {0, 0}, fixed[5] = {0, 1, 2, 2, 2};
+  std::fill(out, out + 5, -1);
+  sopaar(zeros, fixed, data, none, &mode, &spare, &options, &order, data, out, &status);
+  EXPECT_EQ(status, 344);
+  EXPECT_TRUE(traced(344 + 2000, "SOPAAR ;"));
+  EXPECT_EQ((std::vector<int32_t>(out, out + 5)), (std::vector<int32_t>{0, 0, 0, 0, 2}));
+  int32_t pairs[5] = {0, 1, 0, 0, 2}, two = 2;
+  soral2(data, pairs, &two, &spare, &status);
+  pairs[3] = 2;
+  put(pairs, 1, stack({sid, nid, nid}));
+  put(pairs, 2, stack({10, 0, 1, 6, 1, 7}));
+  int32_t result[1] = {0};
+  sopaar(data, pairs, data, none, &mode, &spare, &options, &order, result, out, &status);
+  detes(&pairs[0]);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ((std::vector<int32_t>(out, out + 5)), (std::vector<int32_t>{0, 1, 1, 1, 2}));
+  EXPECT_NE(result[0], 0);
+}
+
 TEST_F(CurvePaths, APathStackWithOneSolidNodeIsRefused) {
   const int32_t a = stack({sid, nid}), b = stack({10, 0, 1, 3});
   EXPECT_EQ(curves({a, b}, 1), std::vector<int32_t>{});
@@ -307,6 +355,50 @@ TEST_F(PointPaths, CurvesBetweenTwoFacesGetPathsMarkedByHowTheyWereFound) {
   EXPECT_EQ(status, 27);
   EXPECT_TRUE(traced(27 + 8000, "SOSVRE ;"));
   kov::topo::clear_script();
+}
+
+TEST_F(PointPaths, CommonCurvesAreChainedAndTheItemsCurveSoughtAmongThem) {
+  // Two lines end to end make one chain, which is the chain of any curve;
+  // two apart make two, and a curve in neither is refused.
+  const int32_t a = model.line({0, 0, 0}, {1, 0, 0}, 0, 1), b = model.line({1, 0, 0}, {0, 1, 0}, 0, 1);
+  const int32_t far = model.line({5, 5, 5}, {0, 0, 1}, 0, 1), other = model.line({9, 9, 9}, {0, 0, 1}, 0, 1);
+  const auto chains = [&](int32_t curve, std::vector<int32_t> curves, std::vector<int32_t>* mine,
+                          std::vector<int32_t>* rest) {
+    int32_t d1[5] = {0, 1, 0, 0, 2}, d2[5] = {0, 1, 0, 0, 2}, d3[5] = {0, 1, 0, 0, 2}, st = -1;
+    const int32_t n = static_cast<int32_t>(curves.size());
+    EXPECT_EQ(sorcon(&curve, curves.data(), &n, data, d1, data, d2, data, d3, &st), 0);
+    *mine = kov::test::list_of(data, d1);
+    *rest = kov::test::list_of(data, d3);
+    for (int32_t* d : {d1, d2, d3})
+      if (d[0] != 0) detes(&d[0]);
+    return st;
+  };
+  std::vector<int32_t> mine, rest;
+  EXPECT_EQ(chains(far, {a, b}, &mine, &rest), 0);
+  std::sort(mine.begin(), mine.end());
+  EXPECT_EQ(mine, (std::vector<int32_t>{a, b}));
+  EXPECT_TRUE(rest.empty());
+  EXPECT_EQ(chains(other, {a, other}, &mine, &rest), 0);
+  EXPECT_EQ(mine, (std::vector<int32_t>{other}));
+  ASSERT_EQ(rest.size(), 3u);
+  EXPECT_EQ((std::vector<int32_t>{rest[0], rest[1]}), (std::vector<int32_t>{1, a}));
+  traces().clear();
+  EXPECT_EQ(chains(far, {a, other}, &mine, &rest), 27);
+  EXPECT_TRUE(traced(27 + 6000, "SORCON ;"));
+  // Faces 1 and 2 of the cube sharing two curves apart (the solid's cached
+  // curve pairs say so): the chains are those of the common curves, and a
+  // curve that is neither is not between the two faces.
+  kov::test::store_pairs(sid, 306, {{model.id(a), 1}, {model.id(a), 2}, {model.id(other), 1}, {model.id(other), 2}});
+  const int32_t n = 1, spare = 0, mode = 0, options = 3, context = 0, sub = 1;
+  const int32_t faces[2] = {1, 2}, selectors[2] = {1, 1}, joins[2] = {3, 4};
+  int32_t path = -1;
+  traces().clear();
+  status = -1;
+  EXPECT_EQ(sosvre(&sid, &context, &spare, &mode, &options, &n, &sub, faces, selectors, joins, &far, &path, &status),
+            0);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(27 + 6000, "SORCON ;"));
+  EXPECT_TRUE(traced(27 + 12000, "SOSVRE ;"));
 }
 
 }  // namespace

@@ -106,6 +106,23 @@ TEST_F(ShellInterface, RefusalsBeforeAnyWork) {
   }
 }
 
+// The offset steps refuse what they cannot resolve, each under its own
+// name.
+TEST_F(ShellInterface, OffsetStepsRefuseAnUnknownSupport) {
+  const int32_t unknown = 987654, mode = 1;
+  const double distance = 0.5, tolerance = 1e-5;
+  int32_t result = -1, status = -1;
+  double used = 0.0;
+  EXPECT_EQ(ysofsf(&unknown, &distance, &tolerance, &mode, &result, &used, &status), 1);
+  EXPECT_EQ(status, 14);
+  EXPECT_TRUE(traced(14 + 1000, " YSOFSF ;"));
+  double options[10] = {};
+  int32_t surface = 0, faces[4] = {}, count = 0, edges[8] = {}, edge_count = 0;
+  EXPECT_EQ(prfofb(&unknown, options, &surface, faces, &count, edges, &edge_count, &status), 1);
+  EXPECT_EQ(status, 14);
+  EXPECT_TRUE(traced(14 + 1000, "PRFOFB  "));
+}
+
 // A face on a plane is offset along its plane's normal by the thickness;
 // with the host's mode bit clear, a skin of one face by the thickness
 // signed by its record 31 (e x f > 0, or f > 0 with e = 0: as given;

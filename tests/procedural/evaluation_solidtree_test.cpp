@@ -387,6 +387,24 @@ TEST_F(SolidTree, RefusedBuilds) {
     int32_t address = 0, length = 0, st = 0;
     EXPECT_EQ(adresb(&id, &kind, &address, &length, &st), 1) << c.what;
   }
+  // A VOLM node with its records: it has no face count, and its record
+  // fails without a status of its own (the step alone is reported); the
+  // path then says 186.
+  const int32_t counted = model.element(255, 22, {Rec{2, kIdentity}, Rec{14, std::vector<double>(4, 0.0)}});
+  std::vector<int16_t> record(4 * 7, 0);
+  int32_t status = -1;
+  kov::test::traces().clear();
+  EXPECT_EQ(soinod(&counted, record.data(), nullptr, &status), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(kov::test::traced(1, "SOINOD  "));
+  Tree tree, path;
+  int32_t matrices[5] = {0, 0, 0, 0, 3};
+  EXPECT_EQ(build(counted, tree, matrices, false, &status), 1);
+  EXPECT_EQ(status, 0);
+  const int32_t one = 1;
+  EXPECT_EQ(sogpth(&one, &counted, dynar, dynar, path.desc, &status), 0);
+  EXPECT_EQ(status, 186);
+  EXPECT_EQ(path.desc[0], 0);
 }
 
 TEST_F(SolidTree, VersionDictionaryAndNumbering) {

@@ -1,6 +1,7 @@
 // The readers of solid node records and the numbering of face references.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +121,59 @@ TEST_F(Evaluation, FaceReferenceCountRefusals) {
   const int32_t line = model.line({0, 0, 0}, {1, 0, 0}, 0, 1);
   EXPECT_EQ(solnsu(&line, &count, &status), 1);
   EXPECT_EQ(status, 27);
+}
+
+TEST_F(Evaluation, CountsOfElementsWithoutAServiceAndOfCompositeProfiles) {
+  // Elements of types 18 and 24: the absent counting service announces
+  // itself and gives nothing, so no count is answered.
+  for (const int32_t type : {18, 24}) {
+    const int32_t e = model.element(type);
+    int32_t count = -7, status = -1;
+    kov::test::traces().clear();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(solnsu(&e, &count, &status), 1) << type;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bouchon NxSolB   sonsps appele\n") << type;
+    EXPECT_EQ(status, 0) << type;
+    EXPECT_EQ(count, -7) << type;
+    EXPECT_TRUE(traced(21, "SOLNSU ;")) << type;
+  }
+  // A prism of one composite curve of three pieces, one of no length: the
+  // pieces the curve holds (the geometry library's count), 3 + 2 + 1.
+  std::vector<int32_t> pieces;
+  for (const double end : {1.0, 0.0, 2.0}) pieces.push_back(model.element(246, 0, {{3, {0.0, end}}}));
+  const int32_t composite = model.element(12);
+  model.chain(122, composite, {pieces[0], pieces[1], pieces[2]});
+  const int32_t prism = node(4, Units(20), {composite});
+  int32_t count = -1, status = -1;
+  EXPECT_EQ(solnsu(&prism, &count, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(count, 6);
+}
+
+TEST_F(Evaluation, SupportCountsOfAnOffset) {
+  // One parameter, a skin held under type 232: its faces and their edges.
+  const auto face = [&](int edges) { return node(0, Units(1), lines(edges)); };
+  const int32_t skin = model.tree(232, 13, {kov::fx::Son{face(4)}, kov::fx::Son{face(3)}});
+  const int32_t on_skin = node(12, Units(4), {skin});
+  int32_t c1 = -1, c2 = -1, status = -1;
+  EXPECT_EQ(socofs(&on_skin, &c1, &c2, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ((std::vector<int32_t>{c1, c2}), (std::vector<int32_t>{4 + 3 - 4 + 2, 2}));
+  // No parameter: the node must refer to something (the switched record
+  // lookup says so), else 90; referring, its reference is asked of a
+  // service that announces itself and names nothing: no support count.
+  const int32_t bare = node(12, Units(4));
+  kov::test::traces().clear();
+  EXPECT_EQ(socofs(&bare, &c1, &c2, &status), 1);
+  EXPECT_EQ(status, 90);
+  EXPECT_TRUE(traced(90 + 12000, "SOCOFS ;"));
+  model.set_switch("KOV_SDM_MDL_FR7", true);
+  const int32_t referring = model.element(255, 12, {{14, Units(4).r}, {14384, Units(1).r}});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(socofs(&referring, &c1, &c2, &status), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bouchon NxSolB   soacln appele\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ((std::vector<int32_t>{c1, c2}), (std::vector<int32_t>{0, 0}));
 }
 
 TEST_F(Evaluation, FaceNumberToFaceReference) {
@@ -299,6 +353,16 @@ TEST_F(Evaluation, FaceCountRecordFields) {
     EXPECT_EQ(status, 256) << bad;
     EXPECT_EQ(count, 0);
   }
+  // A node without the record answers zeros for every selector, even
+  // those that read its operands, and refuses nothing.
+  int32_t cleared[6] = {9, 9, 9, 9, 9, 9};
+  count = -1;
+  soclcb(&bare, &six, selectors, cleared, &count, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ((std::vector<int32_t>(cleared, cleared + 6)), (std::vector<int32_t>(6, 0)));
+  soclcb(&bare, &n11, eleven, many, &count, &status);
+  EXPECT_EQ(status, 0);
   const int32_t line = model.line({0, 0, 0}, {1, 0, 0}, 0, 1);
   soclc2(&line, &value, &status);
   EXPECT_EQ(status, 27);
@@ -394,6 +458,104 @@ TEST_F(Evaluation, FaceReferencesOfOperationNodes) {
   const int32_t one = 1;
   soscjf(&line, &one, &kind, &index, &status);
   EXPECT_EQ(status, 27);
+}
+
+// A correspondence record of these (reference kind, index, face) entries,
+// three 16-bit values each from unit 2 on.
+Units correspondences(std::initializer_list<std::array<int32_t, 3>> entries) {
+  Units u(1 + static_cast<int>((3 * entries.size() + 3) / 4));
+  u.word(1, 2, static_cast<int32_t>(entries.size()));
+  int h = 4;
+  for (const auto& e : entries)
+    for (int32_t v : e) {
+      u.word(h / 4 + 1, h % 4 + 1, v);
+      ++h;
+    }
+  return u;
+}
+
+TEST_F(Evaluation, FacesOfOneNodeNeverShareAReference) {
+  // A cube whose record gives face 5 the reference (10, 1) that face 1
+  // computes: face 1 is moved past every number the record holds and the
+  // move is recorded; face 6 then computes what face 1 was moved to and is
+  // moved again. A face that computes a free reference keeps it and is not
+  // recorded.
+  const int32_t cube = model.element(255, 3, {{206, correspondences({{10, 1, 5}}).r}});
+  const auto reference = [&](int32_t face) {
+    int32_t kind = -1, index = -1, status = -1;
+    EXPECT_EQ(soscjf(&cube, &face, &kind, &index, &status), 0);
+    EXPECT_EQ(status, 0) << face;
+    return std::array<int32_t, 2>{kind, index};
+  };
+  using R = std::array<int32_t, 2>;
+  EXPECT_EQ(reference(5), (R{10, 1}));
+  EXPECT_EQ(reference(1), (R{10, 6}));
+  EXPECT_EQ(reference(1), (R{10, 6}));
+  EXPECT_EQ(reference(6), (R{10, 7}));
+  EXPECT_EQ(reference(2), (R{10, 2}));
+  std::vector<R> all;
+  for (int32_t f = 1; f <= 7; ++f) all.push_back(reference(f));
+  for (std::size_t a = 0; a < all.size(); ++a)
+    for (std::size_t b = a + 1; b < all.size(); ++b) EXPECT_NE(all[a], all[b]) << a + 1 << " " << b + 1;
+  int32_t listed = 0, found = -1, status = -1;
+  const int32_t ten = 10, six = 6, seven = 7, two = 2;
+  sodilj(&cube, &ten, &six, &listed, &found, &status);
+  EXPECT_EQ((R{found, listed}), (R{0, 1}));
+  sodilj(&cube, &ten, &seven, &listed, &found, &status);
+  EXPECT_EQ((R{found, listed}), (R{0, 6}));
+  sodilj(&cube, &ten, &two, &listed, &found, &status);
+  EXPECT_EQ(found, 2);
+  // The reference alone reads and writes no record; a node without a
+  // record keeps what it computes.
+  const int32_t one = 1;
+  int32_t kind = -1, index = -1;
+  soscjf2(&cube, &one, &kind, &index, &status);
+  EXPECT_EQ((R{kind, index}), (R{10, 1}));
+  const int32_t bare = model.element(255, 3);
+  soscjf(&bare, &one, &kind, &index, &status);
+  EXPECT_EQ((R{kind, index}), (R{10, 1}));
+  EXPECT_EQ(model.record(bare, 206), nullptr);
+}
+
+TEST_F(Evaluation, AnOffsetOnAWrappedSkinCountsTheSkinsFaces) {
+  // Without a face-count record an offset takes its support's faces from
+  // its first parameter; a skin held under type 232 counts its faces as a
+  // skin: face 4 of three support faces is a support face (21, 4), not a
+  // face beyond one support face (7, 2).
+  const int32_t f1 = model.element(6), f2 = model.element(6), f3 = model.element(6);
+  const int32_t skin = model.tree(232, 13, {kov::fx::Son{f1}, kov::fx::Son{f2}, kov::fx::Son{f3}});
+  const int32_t offset = model.tree(255, 12, {kov::fx::Son{skin}});
+  const int32_t four = 4;
+  int32_t kind = -1, index = -1, status = -1;
+  soscjf(&offset, &four, &kind, &index, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(kind, 21);
+  EXPECT_EQ(index, 4);
+}
+
+TEST_F(Evaluation, TheDraftListsTheFacesOfItsItems) {
+  // Two listed faces before the items; one item whose one sub-item names
+  // three faces: parameters 3 to 5, listed by identifier in the caller's
+  // array (room for every parameter), and counted by the other entry.
+  Units draft(12);
+  draft.word(3, 1, 2).word(3, 2, 1).word(5, 1, 6).word(9, 1, 1).word(10, 1, 1).word(10, 2, 3);
+  const std::vector<int32_t> sons = lines(5);
+  const int32_t n = node(28, draft, sons);
+  Slots list(5);
+  int32_t desc[5] = {-1, -1, -1, -1, -1}, status = -1;
+  const int32_t ignored = 0;
+  ASSERT_EQ(socld4(&n, &ignored, list.base, desc, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ((std::vector<int32_t>(desc, desc + 5)), (std::vector<int32_t>{0, 1, 5, 3, 2}));
+  EXPECT_EQ((std::vector<int32_t>(list.base, list.base + 3)),
+            (std::vector<int32_t>{model.id(sons[2]), model.id(sons[3]), model.id(sons[4])}));
+  int32_t c1 = -1, c2 = -1;
+  EXPECT_EQ(socld5(&n, &c1, &c2, &status), 0);
+  EXPECT_EQ((std::vector<int32_t>{c1, c2}), (std::vector<int32_t>{5, 3}));
+  const int32_t cube = node(3, Units(16));
+  EXPECT_EQ(socld4(&cube, &ignored, list.base, desc, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(27 + 1000, "SOCLD4 ;"));
 }
 
 TEST_F(Evaluation, ShortRecordsReadAsZeros) {

@@ -1518,6 +1518,30 @@ TEST_F(SweepRelimitation, FailuresCloseTheJournalWithoutCommit) {
   EXPECT_NE(giucnz(&solid, &e, &st), 0);
 }
 
+// A result volume without a shell leaves the result after the shell test,
+// and the count of the group it stood in goes down with it: the final
+// operation is handed the counts of what is left. The shell test answers
+// that the solid's volume record (1) was left without a shell; the second
+// result volume, no record of the loaded topology, stays.
+TEST_F(SweepRelimitation, AVolumeWithoutShellLeavesTheResultAndItsGroupsCount) {
+  for (const char* r : {"iss100", "iss200", "iss200", "iss3x1", "iss3x6", "iss3x2"}) kov::topo::script(r, {});
+  kov::topo::script("iss3x3", {0, 0, {1}, {}});
+  kov::topo::script("iss3x8", {});
+  kov::topo::script("iss340", {0, 0, {1, 1, 0, 1, 99}, {}});
+  kov::topo::script("iss360", {0, 0, {1, 1}, {}});
+  kov::topo::script("iss362", {0, 0, {0}, {}});
+  kov::topo::script("iss500", {0, 0, {0, 1, 0}, {}});
+  int32_t status = -1;
+  std::string out;
+  ASSERT_EQ(run(&status, &out), 1) << kov::test::trace_dump();
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
+  auto& calls = kov::topo::draft_calls();
+  ASSERT_EQ(calls["iss340"].size(), 1u);
+  ASSERT_EQ(calls["iss500"].size(), 1u);
+  // One volume left, in the second group; the first group emptied.
+  EXPECT_EQ(calls["iss500"][0], (std::vector<int32_t>{1, 0, 1, 0}));
+}
+
 TEST_F(SweepRelimitation, TwoNextLimitsOnOneSideAreMadeOpposite) {
   code1 = 3, code2 = 3, iprop1 = iprop2 = context, nfrctx = 0;
   script_road(1, 1);

@@ -104,7 +104,6 @@ class Draft : public ::testing::Test {
 TEST_F(Draft, PlainDraftTiltsTheFaceAboutItsNeutralEdgeAndShrinksTheTop) {
   Definition def;
   def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
-  kov::topo::script("isvvol", {0, 0, {0}, {}});
   int32_t s = solid, result = 0, status = 0;
   const int32_t parting = 0, kind = 0;
   ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
@@ -159,6 +158,37 @@ TEST_F(Draft, PlainDraftTiltsTheFaceAboutItsNeutralEdgeAndShrinksTheTop) {
   EXPECT_EQ(calls["istdep"], (std::vector<std::vector<int32_t>>{{0, 1}, {1, 1}, {2, 1}}));
   EXPECT_EQ(calls["isvsol"], (std::vector<std::vector<int32_t>>{{12, 1}}));
   EXPECT_TRUE(calls["iss000"].empty()) << "one piece: no join";
+}
+
+// Each side of a cube drafted about its bottom edge: where the drafted
+// face's orientation no longer is its record's (word 20), the library is
+// told with the work word it gave for the face (here the record's number).
+TEST_F(Draft, ATurnedDraftedFaceIsToldWithTheWorkWordOfItsRecord) {
+  int turned = 0;
+  for (int k = 0; k < 6; ++k) {
+    kov::fx::Model& model = m;
+    kov::topo::draft_calls().clear();
+    const kov::fx::Solid c = model.cube();
+    int32_t face = c.faces[k], edge = 0;
+    for (const auto& l : kov::cdb::find(face)->sons) {
+      const auto& ends = kov::cdb::find(l.son)->sons;
+      if (point_of(model, ends[0].son)[2] == 0.0 && point_of(model, ends[1].son)[2] == 0.0) edge = l.son;
+    }
+    if (edge == 0) continue;  // the top and the bottom
+    Definition def;
+    def.add({0, 0, 1}, 85.0, model.id(face), model.id(edge));
+    int32_t s = model.id(c.volume), result = 0, status = 0;
+    const int32_t parting = 0, kind = 0;
+    // The geometry of some of these drafts is refused later on (the
+    // marking is done by then).
+    ytedep(&s, &parting, &kind, def.data(), &result, &status);
+    for (const auto& call : kov::topo::draft_calls()["todeos"]) {
+      EXPECT_EQ(call, (std::vector<int32_t>{0, 0, 1})) << k;
+      ++turned;
+    }
+  }
+  EXPECT_GT(turned, 0) << "some drafted face is turned";
+  kov::topo::journal_counts() = {};
 }
 
 TEST_F(Draft, NeutralPlaneAwayFromTheFaceGivesNoNeutralEdgeAnd491) {
@@ -273,8 +303,9 @@ TEST_F(Draft, ADefinitionCountThatIsNoWholeNumberOfFacesIsRefused) {
 }
 
 TEST_F(Draft, ARebuiltSolidThatFailsItsCheckIsTakenBackAndTheSolidKept) {
-  // The volume check flags the rebuilt solid: what the rebuild made and
-  // the draft surface are erased, nothing is committed.
+  // The volume check flags the rebuilt solid (an answer the test queues in
+  // place of the computed one): what the rebuild made and the draft
+  // surface are erased, nothing is committed.
   Definition def;
   def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
   kov::topo::script("isvvol", {0, 0, {1}, {}});
@@ -335,6 +366,42 @@ TEST_F(Draft, ExtrapolationLengthsFromTheBoxesOfTheSolidAndTheEdges) {
   ASSERT_EQ(status, 0);
   EXPECT_DOUBLE_EQ(block[4], 0.0);
   EXPECT_NEAR(block[5], 1.1 / std::cos(30 * kDeg), 1e-6);
+}
+
+// The neutral edges of one face that the library chains apart (the bottom
+// and the top edge of the side x = 1): status 142, and the face is
+// reported, related to its solid, with the elements of its edges.
+TEST_F(Draft, AFaceWhoseNeutralEdgesFormTwoChainsIsReportedWithItsEdges) {
+  int32_t top_edge = 0;
+  for (const auto& l : kov::cdb::find(side)->sons) {
+    const auto& ends = kov::cdb::find(l.son)->sons;
+    if (point_of(m, ends[0].son)[2] == 1.0 && point_of(m, ends[1].son)[2] == 1.0) top_edge = l.son;
+  }
+  ASSERT_NE(top_edge, 0);
+  std::vector<int32_t> record(22, 0);
+  record[0] = m.id(side), record[2] = solid, record[6] = 1, record[12] = 1, record[13] = 1, record[14] = 2;
+  record[19] = 1;
+  std::vector<double> neutral(12, 0.0);
+  kov::store<int32_t>(neutral.data(), 0, m.id(bottom_edge));
+  kov::store<int32_t>(neutral.data(), 48, m.id(top_edge));
+  // The draft block at byte 8: direction z, 85 degrees.
+  double definition[8] = {0, 0, 0, 1, 85.0, 0, 0, 0};
+  const int32_t j = 1, group = 1, count = 1;
+  int32_t status = -1;
+  todde1(&j, &group, &count, record.data(), definition, neutral.data(), nullptr, &status);
+  EXPECT_EQ(status, 142);
+  EXPECT_TRUE(kov::test::traced(0, "TODDE1 NEUT.EDGE DISC;"));
+  EXPECT_TRUE(kov::test::traced(17 + 100 * 142, "TODDE1  "));
+  const auto& reports = kov::topo::draft_calls()["todrsx"];
+  ASSERT_FALSE(reports.empty());
+  // Message, detail, the face, then its edges (in the order of their chains).
+  std::vector<int32_t> got = reports.back();
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ((std::vector<int32_t>(got.begin(), got.begin() + 3)), (std::vector<int32_t>{12, 0, side}));
+  std::sort(got.begin() + 3, got.end());
+  std::vector<int32_t> edges{bottom_edge, top_edge};
+  std::sort(edges.begin(), edges.end());
+  EXPECT_EQ((std::vector<int32_t>(got.begin() + 3, got.end())), edges);
 }
 
 // ------------------------------------------------------- moved neutral plane
@@ -586,6 +653,111 @@ TEST_F(Draft, SlotsOfAKindFollowEachOtherAndTheEleventhIsRefused) {
   const int32_t two = 2;
   EXPECT_EQ(isaini(&two, &status), 1);
   EXPECT_EQ(status, 1);
+  EXPECT_EQ(istdel(), 0);
+}
+
+// ---------------------------------------------------- smoothed edge curves
+
+// The curves of an edge that the draft made smooth, on the loaded cube
+// (the host's readings of the curves, their new curves and the real of a
+// curved support scripted): both supports planes flag the edge, clear its
+// curve and its vertices' points; curved supports take the new curves when
+// the library's flags accept them (the senses halved), or have the pair of
+// supports recorded in the error words; a curve the library cannot read
+// fails with status 1 (step 1).
+TEST_F(Draft, ASmoothedEdgeTakesItsNewCurvesOrIsFlaggedOnPlanes) {
+  namespace f = kov::feat;
+  ASSERT_EQ(istini(), 0);
+  int32_t number = 0, status = 0;
+  ASSERT_EQ(istcha(&solid, &number, &status), 0);
+  const int32_t e = 1, p = f::get(blk::kEdge, e, f::edge_at::kPartner);
+  const int32_t plane = m.id(cube.surfaces[0]);
+  const int32_t curved = m.id(m.cylinder(1.0, 2.0).surfaces[2]);
+  struct Case {
+    const char* what;
+    int32_t support, kind;
+    std::vector<int32_t> flags;  // the library's new curves and flags; empty: none asked
+    bool read;
+    int32_t status;
+    bool renewed;
+  };
+  const Case cases[] = {
+      {"two planes", plane, 3, {}, true, 0, false},
+      {"curved, accepted", curved, 1, {801, 802, 1, 0}, true, 0, true},
+      {"curved, refused", curved, 3, {801, 802, 0, 0}, true, 0, false},
+      {"unread", plane, 3, {}, false, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::topo::clear_script();
+    kov::test::traces().clear();
+    kov::topo::draft_calls().clear();
+    const int32_t curves[2] = {701, 702};
+    for (int32_t x : {e, p}) {
+      f::put(blk::kEdge, x, f::edge_at::kCurve, curves[x == e ? 0 : 1]);
+      f::put<int16_t>(blk::kEdge, x, f::edge_at::kSense, 2);
+      for (int32_t at : {f::edge_at::kStart, f::edge_at::kEnd}) f::put(blk::kVertex, f::get(blk::kEdge, x, at), f::vertex_at::kPoint, 5);
+    }
+    f::put<int16_t>(blk::kEdge, e, kov::feat::draft::mark_at::kEdgeNew, 1);
+    if (c.read)
+      for (int k = 0; k < 2; ++k) kov::topo::script("isglcz", {0, 0, {1, c.support}, {0.0, 1.0}});
+    if (c.support == curved)
+      for (int k = 0; k < 2; ++k) kov::topo::script("teta1", {0, 0, {}, {0.5}});
+    if (!c.flags.empty()) kov::topo::script("shleam", {0, 0, c.flags, {}});
+    EXPECT_EQ(istis0(&e, &c.kind, &status), c.status == 0 ? 0 : 1);
+    EXPECT_EQ(status, c.status);
+    const int32_t start = f::get(blk::kEdge, e, f::edge_at::kStart);
+    if (c.status != 0) {
+      EXPECT_TRUE(kov::test::traced(1001, "ISTIS0  ;")) << kov::test::trace_dump();
+      continue;
+    }
+    if (c.support == plane) {
+      EXPECT_EQ(f::get<int16_t>(blk::kEdge, e, kov::feat::draft::mark_at::kEdgeNew), 3);
+      EXPECT_EQ(f::get(blk::kEdge, e, f::edge_at::kCurve), 0);
+      EXPECT_EQ(f::get(blk::kVertex, start, f::vertex_at::kPoint), 0);
+      EXPECT_EQ(f::get(blk::kEdge, p, f::edge_at::kCurve), 702) << "the partner keeps its curve";
+    } else if (c.renewed) {
+      EXPECT_EQ(f::get(blk::kEdge, e, f::edge_at::kCurve), 801);
+      EXPECT_EQ(f::get(blk::kEdge, p, f::edge_at::kCurve), 802);
+      EXPECT_EQ(f::get<int16_t>(blk::kEdge, e, f::edge_at::kSense), 1);
+      EXPECT_EQ(f::get<int16_t>(blk::kEdge, p, f::edge_at::kSense), 1);
+      EXPECT_EQ(f::get(blk::kVertex, start, f::vertex_at::kPoint), 0);
+    } else {
+      EXPECT_EQ(f::get(blk::kEdge, e, f::edge_at::kCurve), 701);
+      EXPECT_EQ(f::get(blk::kVertex, start, f::vertex_at::kPoint), 5);
+    }
+  }
+  EXPECT_EQ(istdel(), 0);
+}
+
+// A smoothed edge whose curves cannot be had stops the second marking pass
+// (step 3): the report names the solid, the edge's support and the edge.
+TEST_F(Draft, ASmoothedEdgeWithoutCurvesIsReportedWithItsSupport) {
+  namespace f = kov::feat;
+  ASSERT_EQ(istini(), 0);
+  int32_t number = 0, status = 0;
+  ASSERT_EQ(istcha(&solid, &number, &status), 0);
+  const int32_t open = 1, close = 0, edges = 2;
+  int32_t slot = 0;
+  ASSERT_EQ(isaini(&open, &status), 0);
+  ASSERT_EQ(isanew(&edges, &slot, &status), 0);
+  // Edge 1 renamed, smooth, with the draft code of a smooth edge.
+  const int32_t e = 1, id = f::get(blk::kEdge, e, f::edge_at::kId);
+  f::put(blk::kEdge, e, f::edge_at::kOldId, id);
+  f::put(blk::kEdge, e, f::edge_at::kId, 0);
+  f::put<int16_t>(blk::kEdge, e, f::edge_at::kConvexity, 0);
+  kov::feat::draft::set_slot_word(edges, slot, e, kov::feat::draft::kSmoothPlus);
+  const int32_t support = f::get(blk::kSupport, f::get(blk::kEdge, e, f::edge_at::kSupport), f::support_at::kId);
+  const int32_t zero = 0;
+  int32_t pairs = 0, pair_list[8] = {};
+  double definition[8] = {};
+  istde8(&number, nullptr, &zero, &zero, &zero, &slot, &pairs, pair_list, definition, &status);
+  EXPECT_NE(status, 0);
+  EXPECT_TRUE(kov::test::traced(3000 + status, "ISTDE8;")) << kov::test::trace_dump();
+  const auto& reports = kov::topo::draft_calls()["todrsx"];
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), (std::vector<int32_t>{12, 0, cube.volume, kov::cdb::number_of(support), kov::cdb::number_of(id)}));
+  ASSERT_EQ(isaini(&close, &status), 0);
   EXPECT_EQ(istdel(), 0);
 }
 
@@ -1032,7 +1204,6 @@ TEST_F(Draft, TheCylindersSideDraftedAboutItsBasePlaneBecomesAConeFace) {
   tables_before = work_tables();
   Definition def;
   def.add({0, 0, 1}, 85.0, m.id(c.faces[2]), m.id(base));
-  kov::topo::script("isvvol", {0, 0, {0}, {}});
   int32_t s = cylinder, result = 0, status = 0;
   const int32_t parting = 0, kind = 0;
   ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
@@ -1043,7 +1214,7 @@ TEST_F(Draft, TheCylindersSideDraftedAboutItsBasePlaneBecomesAConeFace) {
   EXPECT_EQ(j.committed, 1);
   EXPECT_EQ(j.closed, 1);
   EXPECT_EQ(j.dropped, 0);
-  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"isvvol"}) << "no other host answer is scripted";
+  EXPECT_TRUE(kov::topo::scripted_calls().empty()) << "no host answer is scripted";
 
   const double h = 2.0, t = std::tan(5 * kDeg), top_radius = 1.0 - h * t;
   const int32_t volume = kov::cdb::number_of(result);
@@ -1168,7 +1339,6 @@ TEST_F(Draft, TheDraftConeFollowsTheNeutralCircleAndTheDirection) {
     tables_before = work_tables();
     Definition def;
     def.add({0, 0, k.dz}, 85.0, m.id(c.faces[2]), m.id(neutral));
-    kov::topo::script("isvvol", {0, 0, {0}, {}});
     int32_t s = m.id(c.volume), result = 0, status = 0;
     const int32_t parting = 0, kind = 0;
     ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
@@ -1204,7 +1374,6 @@ TEST_F(Draft, TheConeOfADraftIsDraftedAgainByItsOwnAngle) {
   {
     Definition def;
     def.add({0, 0, 1}, 85.0, m.id(c.faces[2]), m.id(base));
-    kov::topo::script("isvvol", {0, 0, {0}, {}});
     ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
   }
   int32_t side = 0;
@@ -1215,7 +1384,6 @@ TEST_F(Draft, TheConeOfADraftIsDraftedAgainByItsOwnAngle) {
   tables_before = work_tables();
   Definition def;
   def.add({0, 0, 1}, 80.0, m.id(side), m.id(base));
-  kov::topo::script("isvvol", {0, 0, {0}, {}});
   s = result;
   ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
   EXPECT_EQ(kov::topo::journal_counts().committed, 1);
@@ -1376,6 +1544,29 @@ TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneSucceedsWithTheHostsCom
     EXPECT_NEAR(std::abs(u[2]), 1.0, 1e-9) << "along the generator";
   }
   EXPECT_TRUE(kov::fx::verify().empty());
+}
+
+// A connecting surface that asks to be joined to the next record's surface
+// (kind 2) is joined to it when that record's surface is made: the host's
+// join gets that surface and the request, and the record takes the joined
+// surface.
+TEST_F(Draft, AConnectingSurfaceOfKindTwoIsJoinedToTheNextRecordsSurface) {
+  PartingPlaneRoad road(m);
+  const int32_t joined = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  const std::size_t at = road.position("ysdepc");
+  road.answers[at - 1].second = {0, 0, {2, 7}, {}};
+  // The next record's surface, then the join.
+  std::size_t next = at;
+  while (road.answers[next].first != "ysdepf") ++next;
+  road.answers.insert(road.answers.begin() + static_cast<std::ptrdiff_t>(next) + 1, {"wscattj", {0, 0, {joined}, {}}});
+  const std::vector<std::string> calls = road.script(road.answers.size());
+  int32_t s = road.d.cylinder, result = 0, status = 0;
+  const int32_t kind = 2;
+  ASSERT_EQ(ytedep(&s, &road.parting, &kind, road.d.def.data(), &result, &status), 0) << kov::test::trace_dump();
+  EXPECT_EQ(kov::topo::scripted_calls(), calls) << "every host answer is asked for, once";
+  ASSERT_FALSE(road.arc_surfaces.empty());
+  EXPECT_EQ(kov::topo::draft_calls()["wscattj"], (std::vector<std::vector<int32_t>>{{m.id(road.arc_surfaces[0]), 7}}));
+  EXPECT_EQ(kov::topo::journal_counts().committed, 1);
 }
 
 TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneFailsAtEachLaterStepAndRestoresTheModel) {

@@ -155,6 +155,15 @@ TEST_F(Isoclines, OptionsSurfacesAndConesThatCannotBeHadAreRefused) {
     EXPECT_EQ(table, 0) << k.name;
   }
   end(c);
+  // The duplicate test of two starting curves on a surface whose patches
+  // cannot be had fails with the trace of its own name.
+  kov::test::traces().clear();
+  const int32_t pair[2] = {plane, 0}, first = 1, second = 2;
+  int32_t flag = -1, status = 0;
+  EXPECT_EQ(ysmebp2(pair, &first, &second, &kov::shw::tolerance_slot(1), &flag, &status), 1);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(flag, 0);
+  EXPECT_TRUE(kov::test::traced(status, "YSMEBP2  ")) << kov::test::trace_dump();
 }
 
 }  // namespace

@@ -845,7 +845,7 @@ TEST_F(RelaxationLoop, NineRetriesOfTheBandSearchEndTheLoop) {
   // Nine searches answered that there was no band, nine full searches
   // found it and the loop went no further.
   const auto& t = kov::test::traces();
-  EXPECT_EQ(std::count(t.begin(), t.end(), std::make_pair(8 + 100 * 500, std::string("ISFC00  "))), kFinds);
+  EXPECT_EQ(std::count(t.begin(), t.end(), std::make_pair(8 + 100 * 500, std::string("ISFC00;"))), kFinds);
   auto& calls = kov::topo::fillet_calls();
   EXPECT_EQ(calls["isfrel"].size(), static_cast<std::size_t>(kFinds));
   EXPECT_EQ(kov::topo::finish_log().extensions.size(), static_cast<std::size_t>(kFinds));

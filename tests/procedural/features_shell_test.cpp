@@ -28,6 +28,7 @@
 #include "kovtopology_draft.h"
 #include "kovtopology_shell.h"
 #include "poolcount.h"
+#include "shell_request.h"
 #include "shell_internal.h"
 #include "worktables_count.h"
 #include "toposcript.h"
@@ -36,35 +37,7 @@
 
 namespace {
 
-// A shell request record: 32-bit words in 8-byte units.
-struct Request {
-  std::vector<int32_t> w;
-  struct Group {
-    int32_t kind;
-    double first, second;
-    std::vector<int32_t> faces;  // identifiers, numbered 1, 2, ... in order
-  };
-  Request(int32_t mode, const std::vector<int32_t>& removed, const std::vector<Group>& groups) {
-    const int32_t p = std::max<int32_t>(1, (static_cast<int32_t>(removed.size()) + 3) / 2);
-    w.assign(2 * (p + 1), 0);
-    w[1] = static_cast<int32_t>(groups.size()), w[2] = p, w[3] = static_cast<int32_t>(removed.size());
-    for (std::size_t k = 0; k < removed.size(); ++k) w[4 + k] = removed[k];
-    bool first = true;
-    for (const Group& g : groups) {
-      const int32_t n = static_cast<int32_t>(g.faces.size());
-      w.push_back(n + 4), w.push_back(n);
-      w.push_back(g.kind), w.push_back(first ? mode : 0);
-      for (double v : {g.first, g.second}) {
-        int32_t half[2];
-        std::memcpy(half, &v, sizeof v);
-        w.push_back(half[0]), w.push_back(half[1]);
-      }
-      for (int32_t k = 0; k < n; ++k) w.push_back(g.faces[k]), w.push_back(k + 1);
-      first = false;
-    }
-    w[0] = static_cast<int32_t>(w.size() / 2);
-  }
-};
+using Request = kov::test::ShellRequest;
 
 using kov::test::work_tables;
 
@@ -97,6 +70,29 @@ class Shell : public ::testing::Test {
   int32_t run(const Request& r, int32_t commit, int32_t* status) {
     const int32_t edge_option = 0, pass = -1;
     return yshell(r.w.data(), &solid, &commit, &edge_option, &pass, tables, data, result_desc, status);
+  }
+  // The request run to its end uncommitted, nothing scripted, the journal
+  // opened and closed once: the one volume of the result (its element),
+  // of that many faces, closed, consistent and outward; 0 and a failure
+  // otherwise.
+  int32_t shelled(const Request& r, std::size_t faces) {
+    kov::topo::clear_script();
+    kov::topo::journal_counts() = {};
+    int32_t status = 0, answer = -1;
+    const int32_t mode = 0;
+    EXPECT_EQ(run(r, 0, &status), 0) << status << kov::test::trace_dump();
+    EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
+    EXPECT_EQ(kov::topo::journal_counts().opened, 1);
+    EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+    EXPECT_EQ(result_desc[3], 1);
+    if (result_desc[3] != 1) return 0;
+    const int32_t v = kov::cdb::number_of(kov::load<int32_t>(data, 4u * static_cast<std::size_t>(result_desc[1] - 1)));
+    EXPECT_NE(v, 0);
+    if (v == 0) return 0;
+    EXPECT_EQ(kov::cdb::find(v)->sons.size(), faces);
+    EXPECT_EQ(tstvol(&v, &mode, &answer, &status), 0) << status;
+    EXPECT_EQ(answer, 0) << "closed, consistent and outward";
+    return v;
   }
 };
 
@@ -161,21 +157,19 @@ TEST_F(Shell, TheCallerTablesOfTheSkinModeAreClearedAndFreedOnFailure) {
 namespace feat = kov::feat;
 namespace blk = kov::feat::blk;
 
-void carry_side_curves(kov::fx::Model& m, const kov::fx::Solid& cyl);
-
 // The cube loaded into an open journal, with a per-face table giving every
 // face thickness index 1 in each layer.
 class ShellCopies : public Shell {
  protected:
   std::vector<int32_t> per_face;
-  // The fixture cylinder whose edges carry their curves in the side's
-  // parameters, loaded and copied into one layer (thickness index 1 for
+  // The fixture cylinder, whose edges carry their curves in the side's
+  // parameters as the topology library gives them, loaded and copied into
+  // one layer (thickness index 1 for
   // every face); its edge count before the copy and the signed-thickness
   // rows of the copies (index 1, the first edge's support, side code 2, no
   // group).
   void copy_cylinder(int32_t* E0, std::vector<int32_t>* signs) {
     const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
-    carry_side_curves(m, cyl);
     solid = m.id(cyl.volume);
     ASSERT_EQ(istini(), 0);
     int32_t number = 0, status = 0;
@@ -760,8 +754,8 @@ TEST_F(Shell, TheAngleAlongACylindersEdgesIsThatOfItsFacesOutwardNormals) {
 // The one-layer copy of the fixture cylinder classified: the copies of
 // the two circles are sharp (class 1) with a quarter turn between the
 // side and the disc, the seam's two uses smooth with offsets that continue
-// each other (class 2, no angle); the classes and angles stay when the
-// curve codes then stop at the first edge on the side.
+// each other (class 2, no angle); the curve codes follow from the curves
+// the edges carry in the side's parameters.
 TEST_F(ShellCopies, TheCopyOfACylinderIsClassifiedByTheAnglesOfItsFaces) {
   const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
   solid = m.id(cyl.volume);
@@ -778,9 +772,8 @@ TEST_F(ShellCopies, TheCopyOfACylinderIsClassifiedByTheAnglesOfItsFaces) {
   ASSERT_EQ(feat::count_of(blk::kEdge), 12);
   std::vector<int32_t> signs(4 * 3, 0), classes(3 * 6, 0);
   for (int32_t f = 0; f < 3; ++f) signs[4 * f] = 1;
-  EXPECT_EQ(shlvif(&F0, &E0, signs.data(), thickness, classes.data(), &status), 1);
-  EXPECT_EQ(status, 100);
-  EXPECT_TRUE(kov::test::traced(8, "SHLVIF; "));
+  EXPECT_EQ(shlvif(&F0, &E0, signs.data(), thickness, classes.data(), &status), 0) << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
   constexpr double kPi = 3.14159265358979323846;
   int smooth = 0, sharp = 0;
   for (int32_t e = 7; e <= 12; ++e) {
@@ -804,27 +797,30 @@ TEST_F(ShellCopies, TheCopyOfACylinderIsClassifiedByTheAnglesOfItsFaces) {
 }
 
 // The fixture cylinder of radius 1 and height 2 shelled with a wall of 0.1
-// inside and its top disc removed: the edges of the copy are classified
-// with the angles of their faces (no script), but the curve code of an
-// edge on the side needs the edge's curve in the side's parameters, which
-// the fixture's circles and seam (curves in space naming the side as
-// their support) do not carry: the shell stops there with 100, the
-// journal opened and closed once and nothing left.
-TEST_F(Shell, ACylinderShelledWithItsTopRemovedStopsAtTheCurveCodesOfItsSideEdges) {
+// outside and its top disc removed: the cup around it, one volume of five
+// faces (the cylinder's bottom and side turned inward, the outer bottom at
+// -0.1, the outer side of radius 1.1 and the ring on the top's plane), of
+// volume pi (1.21 x 2.1 - 2), nothing scripted, the journal opened and
+// closed once.
+TEST_F(Shell, ACylinderShelledOutwardWithItsTopRemovedIsTheCupAroundIt) {
   const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
   solid = m.id(cyl.volume);
   const int32_t top = m.id(cyl.faces[1]);
   const std::vector<int32_t> kept{m.id(cyl.faces[0]), m.id(cyl.faces[2])};
-  kov::topo::clear_script();
-  kov::topo::journal_counts() = {};
-  int32_t status = 0;
-  EXPECT_EQ(run(Request(0, {top}, {{3, -0.1, 0.0, kept}}), 0, &status), 1);
-  EXPECT_EQ(status, 100);
-  EXPECT_TRUE(kov::test::traced(8, "SHLVIF; ")) << kov::test::trace_dump();
-  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
-  EXPECT_EQ(kov::topo::journal_counts().opened, 1);
-  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
-  EXPECT_EQ(result_desc[3], 0);
+  const int32_t cup = shelled(Request(0, {top}, {{3, 0.0, 0.1, kept}}), 5);
+  ASSERT_NE(cup, 0);
+  const double pi = 3.14159265358979323846;
+  int32_t shells = 0, st = -1;
+  const double value = 0.0;
+  double r[20] = {};
+  ASSERT_EQ(ansvo(&cup, &shells, &value, r, &st), 0) << st << kov::test::trace_dump();
+  EXPECT_NEAR(r[1], pi * (1.21 * 2.1 - 2.0), 1e-9);
+  EXPECT_NEAR(r[2], 0.0, 1e-9);
+  EXPECT_NEAR(r[3], 0.0, 1e-9);
+  // Its centre on the axis: the moment of the outer cylinder less the
+  // inner one's, over the volume.
+  EXPECT_NEAR(r[4], (1.21 * 2.1 * 0.95 - 2.0) / (1.21 * 2.1 - 2.0), 1e-9);
+  EXPECT_TRUE(kov::fx::verify().empty());
 }
 
 }  // namespace
@@ -906,7 +902,7 @@ TEST_F(ShellFourEdges, PairsContinuingInTangentTakeTheirMeetingsWithTheMeanPlane
   script_tangents({1, 0, 0});
   std::array<int32_t, 4> made{};
   for (int i = 0; i < 4; ++i) {
-    kov::topo::script("isglcz", {0, 0, {m.id(cube.surfaces[0]), 1}, {0.0, 1.0}});
+    kov::topo::script("isglcz", {0, 0, {1, m.id(cube.surfaces[0])}, {0.0, 1.0}});
     // Two meetings: the far one first.
     kov::topo::script("wxplar", {0, 0, {2}, {0.2, 9, 9, 9, 0.5, 1, 0, 0}});
     made[i] = m.id(m.point({1, 0, 0}));
@@ -945,7 +941,7 @@ TEST_F(ShellFourEdges, AVertexIsLeftWithoutPointWhenItsEdgesDoNotContinueOrTheir
     const int n = c.edges_met + (c.meetings >= 0 && c.edges_met < 4 ? 1 : 0);
     for (int i = 0; i < n && std::string(c.trace) != "DISCONTINUITE EN TANGENCE;"; ++i) {
       const bool failing = i == c.edges_met;
-      kov::topo::script("isglcz", {0, 0, {m.id(cube.surfaces[0]), 1}, {0.0, 1.0}});
+      kov::topo::script("isglcz", {0, 0, {1, m.id(cube.surfaces[0])}, {0.0, 1.0}});
       kov::topo::script("wxplar", {0, 0, {failing ? c.meetings : 1}, {0.5, 1, 0, 0, 0.5, 1, 0, 0}});
       if (failing && c.meetings == 0) break;
       kov::topo::script("isgwre", {0, 0, {m.id(m.point({1, 0, 0})), 0}, {}});
@@ -963,7 +959,7 @@ TEST_F(ShellFourEdges, AVertexIsLeftWithoutPointWhenItsEdgesDoNotContinueOrTheir
 
 TEST_F(ShellFourEdges, MoreThanTenMeetingsOrABrokenPairStopTheVertex) {
   script_tangents({1, 0, 0});
-  kov::topo::script("isglcz", {0, 0, {m.id(cube.surfaces[0]), 1}, {0.0, 1.0}});
+  kov::topo::script("isglcz", {0, 0, {1, m.id(cube.surfaces[0])}, {0.0, 1.0}});
   kov::topo::script("wxplar", {0, 0, {11}, std::vector<double>(40, 0.5)});
   int32_t status = 0;
   const int32_t B0 = 24;
@@ -983,37 +979,9 @@ TEST_F(ShellFourEdges, MoreThanTenMeetingsOrABrokenPairStopTheVertex) {
 
 namespace {
 
-// The fixture cylinder in the topology library's form: each of its edges
-// (the two circles and the seam) also carries its curve in the parameters
-// of the side (records 2 and 3 of a curve on a support). The side is one
-// row of four patches: u along the axis, v a quarter turn a patch.
-void carry_side_curves(kov::fx::Model& m, const kov::fx::Solid& cyl) {
-  const auto& sons = kov::cdb::find(cyl.faces[2])->sons;
-  const int32_t bottom = sons[0].son, seam = sons[1].son, top = sons[2].son;
-  using kov::fx::FaceArc;
-  const std::vector<double> range4 = kov::fx::range_record(1, 0.0, 4, 1.0), range1 = kov::fx::range_record(1, 0.0, 1, 1.0);
-  const std::vector<double> b = kov::fx::face_curve_record(
-      {FaceArc{1, 1, {0, 0}, {0, 1}}, FaceArc{1, 2, {0, 0}, {0, 1}}, FaceArc{1, 3, {0, 0}, {0, 1}}, FaceArc{1, 4, {0, 0}, {0, 1}}});
-  const std::vector<double> t = kov::fx::face_curve_record(
-      {FaceArc{1, 4, {1, 0}, {1, -1}}, FaceArc{1, 3, {1, 0}, {1, -1}}, FaceArc{1, 2, {1, 0}, {1, -1}}, FaceArc{1, 1, {1, 0}, {1, -1}}});
-  const std::vector<double> s = kov::fx::face_curve_record({FaceArc{1, 1, {0, 1}, {0, 0}}});
-  struct Carried {
-    int32_t edge;
-    const std::vector<double>*arcs, *range;
-  };
-  for (const Carried& c : {Carried{bottom, &b, &range4}, Carried{top, &t, &range4}, Carried{seam, &s, &range1}})
-    for (int32_t kind : {2, 3}) {
-      const std::vector<double>& w = kind == 2 ? *c.arcs : *c.range;
-      const int32_t length = static_cast<int32_t>(w.size()), zero = 0;
-      int32_t address = 0, status = 0;
-      ASSERT_EQ(ajodes(&c.edge, &kind, &length, w.data(), &zero, &address, &status), 0) << c.edge << " " << kind;
-    }
-  (void)m;
-}
-
-// The cylinder whose edges carry their curves in the side's parameters
-// (radius 1, height 2), shelled with a wall of 0.1 inside and its top
-// removed: the open cup. The extension amounts across the circles and
+// The fixture cylinder, whose edges carry their curves in the side's
+// parameters as the topology library gives them (radius 1, height 2),
+// shelled with a wall of 0.1 inside and its top removed: the open cup. The extension amounts across the circles and
 // around the vertices, their limits and the side's box, the offsets, the
 // work curves carried onto the offset side and the closing of the
 // geometry phase are the stand-ins' (nothing scripted); the vertices where
@@ -1024,26 +992,13 @@ void carry_side_curves(kov::fx::Model& m, const kov::fx::Solid& cyl) {
 // is pi (2 - 0.81 x 1.9).
 TEST_F(Shell, ACylinderWhoseEdgesCarryTheirSideCurvesIsShelledIntoAnOpenCup) {
   const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
-  carry_side_curves(m, cyl);
   solid = m.id(cyl.volume);
   const int32_t top = m.id(cyl.faces[1]);
   const std::vector<int32_t> kept{m.id(cyl.faces[0]), m.id(cyl.faces[2])};
-  kov::topo::clear_script();
-  kov::topo::journal_counts() = {};
-  int32_t status = 0;
-  ASSERT_EQ(run(Request(0, {top}, {{3, -0.1, 0.0, kept}}), 0, &status), 0) << status << kov::test::trace_dump();
-  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
-  EXPECT_EQ(kov::topo::journal_counts().opened, 1);
-  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
-  ASSERT_EQ(result_desc[3], 1);
-  const int32_t id = kov::load<int32_t>(data, 4u * static_cast<std::size_t>(result_desc[1] - 1));
-  const int32_t cup = kov::cdb::number_of(id), mode = 0;
+  const int32_t cup = shelled(Request(0, {top}, {{3, -0.1, 0.0, kept}}), 5);
   ASSERT_NE(cup, 0);
-  EXPECT_EQ(static_cast<int32_t>(kov::cdb::find(cup)->sons.size()), 5);
-  int32_t answer = -1;
   for (const auto& w : kov::fx::verify()) ADD_FAILURE() << w;
-  ASSERT_EQ(tstvol(&cup, &mode, &answer, &status), 0) << status;
-  EXPECT_EQ(answer, 0) << "closed, consistent and outward";
+  int32_t status = 0;
   float box[6] = {};
   ASSERT_EQ(volvol(&cup, box, &status), 0);
   EXPECT_NEAR(box[0], -1.0f, 1e-5);
@@ -1186,8 +1141,10 @@ TEST_F(ShellCopies, TheCopyOfACylinderCarryingItsSideCurvesHasCurveCodesAndACyli
 }
 
 // The curve code of curves on the fixture cylinder's side: a curve
-// across both parameters has none (0); an edge carrying no curve in the
-// side's parameters is the host's, unscripted 3999.
+// across both parameters has none (0); the seam, which carries its curve
+// in the side's parameters as the library makes its edges, runs along u at
+// one v (2); a line carrying no curve in the side's parameters is the
+// host's, unscripted 3999.
 TEST_F(Shell, TheCurveCodeOfACurveAcrossTheSidesParametersIsNone) {
   const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
   const int32_t side = cyl.surfaces[2];
@@ -1200,7 +1157,11 @@ TEST_F(Shell, TheCurveCodeOfACurveAcrossTheSidesParametersIsNone) {
   EXPECT_EQ(value, 0.0);
   const int32_t seam = kov::cdb::find(cyl.faces[2])->sons[1].son;
   kov::topo::clear_script();
-  EXPECT_EQ(teta1(&seam, &side, &value, &status), 1);
+  ASSERT_EQ(teta1(&seam, &side, &value, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(value, 2.0);
+  const int32_t line = m.line({1, 0, 0}, {0, 0, 1}, 0.0, 2.0);
+  EXPECT_EQ(teta1(&line, &side, &value, &status), 1);
   EXPECT_EQ(status, 3999);
   EXPECT_TRUE(kov::test::traced(1, "TETA1   "));
 }
@@ -1251,10 +1212,11 @@ TEST_F(Shell, TheAmountsOfACylindersSideReachTheOffsetPlaneAndTheMovedVertex) {
 
 // The face mesher's cylinder (its side a patchwork cut in two halves, the
 // edges' curves in each face's parameters kept by the faces) loads into
-// the shell, but its two halves on the one side meet at the seams: their
-// merging is the library's simplification (unscripted, 3999 before the
-// copies), the journal opened and closed once.
-TEST_F(Shell, TheMeshersCylinderStopsAtTheMergingOfItsHalves) {
+// the shell and its two halves on the one side are merged by the library's
+// simplification; its side is no exact cylinder, so the side faces stop at
+// the host's reading of a work curve on it (3999), the journal opened and
+// closed once.
+TEST_F(Shell, TheMeshersCylinderMergesItsHalvesAndStopsAtAWorkCurveOnItsPatchwork) {
   const kov::fx::Solid cyl = kov::fx::meshing_cylinder(m, 1.0, 2.0, 21);
   solid = m.id(cyl.volume);
   const int32_t top = m.id(cyl.faces[1]);
@@ -1264,8 +1226,10 @@ TEST_F(Shell, TheMeshersCylinderStopsAtTheMergingOfItsHalves) {
   int32_t status = 0;
   EXPECT_EQ(run(Request(0, {top}, {{3, -0.1, 0.0, kept}}), 0, &status), 1);
   EXPECT_EQ(status, 3999) << kov::test::trace_dump();
-  EXPECT_TRUE(kov::test::traced(2, "ISTSIM  ")) << kov::test::trace_dump();
-  EXPECT_TRUE(kov::test::traced(18, "YSHELL  "));
+  EXPECT_FALSE(kov::test::traced(2, "ISTSIM  ")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(1, "ISGLCZ  ")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(9, "YSHELL  "));
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"isglcz"});
   EXPECT_EQ(kov::topo::journal_counts().opened, 1);
   EXPECT_EQ(kov::topo::journal_counts().closed, 1);
   EXPECT_EQ(result_desc[3], 0);

@@ -735,7 +735,10 @@ TEST_F(ShellOffsets, AWorkCurveOfTheGroupIsCarriedOntoItsOffset) {
       kov::topo::script("prsoff", {0, 0, {made}, mapping});
       kov::topo::script("woimar", {0, 0, {}, image});
     }
-    if (c.scripted) kov::topo::script("isglcz", {0, 0, {c.same_surface ? on : on + 1, index}, {0.0, 1.0}});
+    // The host names the record by its address (as adres1 gives it), then
+    // the curve's surface.
+    if (c.scripted)
+      kov::topo::script("isglcz", {0, 0, {index - kov::shw::records_offset(), c.same_surface ? on : on + 1}, {0.0, 1.0}});
     kov::topo::script("isgwrb", {});
     kov::topo::script("isgwrz", {0, 0, {5151}, {}});
     const std::size_t before = kov::topo::geometry_count();

@@ -289,6 +289,57 @@ TEST_F(LimitExtents, SweepLineAtEachEndOfTheGuide) {
     EXPECT_EQ(line[2], c.dz) << c.limit << " " << c.orientation;
     EXPECT_NEAR(line[5], c.z, 1e-15);
   }
+  // A quarter circle of radius 1 about the z axis, from (1, 0, 0) to
+  // (0, 1, 0): the lines leave it along its tangents at its ends.
+  const int32_t plane = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  int32_t plane_element = 0, st = 0;
+  giucnz(&plane, &plane_element, &st);
+  const int32_t arc = m.id(m.circle(plane_element, 0.0, 0.0, 1.0, 0.0, 1.5707963267948966));
+  struct Arc {
+    int32_t limit;
+    double p[3], d[3];
+  };
+  for (const Arc c : {Arc{1, {1, 0, 0}, {0, -1, 0}}, Arc{2, {0, 1, 0}, {-1, 0, 0}}}) {
+    double line[6];
+    int32_t status = -1, limit = c.limit;
+    ASSERT_EQ(swebl0(&limit, &one, &arc, &zero, &zero, &one, line, &status), 0) << kov::test::trace_dump();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(line[k], c.d[k], 1e-12) << c.limit << " direction " << k;
+      EXPECT_NEAR(line[3 + k], c.p[k], 1e-12) << c.limit << " point " << k;
+    }
+  }
+}
+
+// A face the line through the profile's centroid misses is met through all
+// four corners of the profile box: a face on the sphere of radius 0.8
+// about (0.7, -0.3, 5) is missed at (0.5, 0.5) and met over the corners
+// (0, 0), nearer its rim, and (1, 0), nearer its centre line. The next
+// limit ahead is the nearer meeting over (1, 0), not the first corner's.
+TEST_F(LimitExtents, AFaceMissedAtTheCentroidIsMetThroughEveryCornerOfTheProfile) {
+  const double placement[12] = {}, centre[3] = {0.7, -0.3, 5.0}, axes[6] = {0, 0, 1, 1, 0, 0}, radius = 0.8,
+               longitudes[2] = {0, 6.283185307179586}, polar[2] = {0, 3.141592653589793};
+  const int32_t fixed = 1;
+  int32_t sphere = 0, status = -1;
+  ASSERT_EQ(prssph(placement, &fixed, centre, axes, &radius, longitudes, polar, &sphere, &status), 0);
+  const int32_t face = m.element(6);
+  ASSERT_TRUE(kov::cdb::set_support(face, sphere));
+  const int32_t list[1] = {m.id(face)};
+  const double line[6] = {0, 0, 1, 0, 0, 0}, frame[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0}, box[4] = {0, 1, 0, 1},
+               centroid[2] = {0.5, 0.5};
+  struct Case {
+    int32_t code;
+    double w;
+  };
+  // Over (0, 0) the sphere lies 0.58 off the line, over (1, 0) 0.18.
+  for (const Case c : {Case{3, 5.0 - std::sqrt(0.64 - 0.18)}, Case{4, 5.0 + std::sqrt(0.64 - 0.18)},
+                       Case{2, 5.0}}) {
+    double wmean = 0.0;
+    int32_t one = 1, code = c.code;
+    status = -1;
+    ASSERT_EQ(swebl3(line, frame, box, centroid, &code, &one, list, &wmean, &status), 0) << kov::test::trace_dump();
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(wmean, c.w, 1e-9) << c.code;
+  }
 }
 
 TEST_F(LimitExtents, RangeOfASolidByProjectionAndBySurfaceCorners) {

@@ -748,6 +748,42 @@ TEST_F(EdgeFaceFillet, AMarkedEndImposesItself) {
   EXPECT_EQ(kov::topo::scripted_calls(), calls);
 }
 
+// The curve of an edge member with a marked end is limited, end by end, by
+// minus the end's number where the relaxation marked it and by the point
+// of the end's vertex elsewhere; the marks themselves go to the cap item
+// and become the imposed words.
+TEST_F(EdgeFaceFillet, AMarkedEndLimitsTheEdgesCurveByItsEndNumber) {
+  edge_against_face();
+  auto point_at = [&](int32_t at) {
+    return feat::get(blk::kVertex, feat::get(blk::kEdge, edge, at), feat::vertex_at::kPoint);
+  };
+  const int32_t start_point = point_at(feat::edge_at::kStart), end_point = point_at(feat::edge_at::kEnd);
+  ASSERT_NE(start_point, 0);
+  ASSERT_NE(end_point, 0);
+  const int32_t curve = feat::get(blk::kEdge, edge, feat::edge_at::kCurve);
+  struct Case {
+    int32_t mark1, mark2, word1, word2;
+  };
+  for (const Case c : {Case{1, 0, -1, end_point}, Case{0, 1, start_point, -2}, Case{1, 1, -1, -2}}) {
+    SCOPED_TRACE(testing::Message() << "marks " << c.mark1 << " " << c.mark2);
+    kov::topo::clear_script();
+    kov::topo::fillet_calls().clear();
+    kov::topo::script("isfrlxt", {0, 0, {c.mark1, c.mark2}, {}});
+    kov::topo::script("isglcz", {0, 0, {5, 6}, {0.0, 0.0}});
+    kov::topo::script("isfcfh", {0, 0, {5, 6}, {}});
+    kov::topo::script("isfcfh", {0, 0, {5, 6}, {}});
+    kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
+    // No candidate: the computation ends there, nothing made.
+    kov::topo::script("isgwbef", {0, 0, {0}, {}});
+    int32_t status = -1;
+    ASSERT_EQ(run_edge_face(&status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(kov::topo::fillet_calls()["isglcz"], (std::vector<std::vector<int32_t>>{{curve, c.word1, c.word2}}));
+  }
+}
+
 TEST_F(EdgeFaceFillet, OtherMemberKindsAreRefused) {
   edge_against_face();
   kinds[1] = 4;
@@ -1581,7 +1617,7 @@ TEST_F(Branch, RequestsWithNothingToSearch) {
     std::vector<int32_t> side2 = c.chain;
     EXPECT_EQ(branch(2, c.f1, c.f2, {}, c.chain, side2, &status), 1) << c.diag;
     EXPECT_EQ(status, 14);
-    EXPECT_TRUE(traced(c.diag, "ISFC00  ")) << c.diag;
+    EXPECT_TRUE(traced(c.diag, "ISFC00;")) << c.diag;
   }
   EXPECT_TRUE(kov::topo::scripted_calls().empty());
 }
@@ -1613,7 +1649,7 @@ TEST_F(Branch, OneEdgeChainOfTheCube) {
   EXPECT_EQ(quietly([&] { return branch(1, {}, {}, {}, {chain1}, {chain2}, &status); }), 1);
   EXPECT_EQ(kind, 4);
   EXPECT_EQ(status, 500);
-  EXPECT_TRUE(traced(7 + 100 * 500, "ISFC00  "));  // passed up from the band search
+  EXPECT_TRUE(traced(7 + 100 * 500, "ISFC00;"));  // passed up from the band search
 }
 
 TEST_F(Branch, FacePairsTryBothConvexities) {
@@ -2440,6 +2476,9 @@ TEST_F(ArcCorners, CornerFacesClosedUpToTheCrossedFace) {
   EXPECT_EQ(feat::get(blk::kEdge, cm, feat::edge_at::kPartner), c7);
   EXPECT_EQ(std::vector<int32_t>({curve(c7), curve(cm), curve(last7)}), std::vector<int32_t>({601, 602, 603}));
   for (int32_t k : {c7, cm}) EXPECT_EQ(feat::get<int16_t>(blk::kEdge, k, 66), 9);
+  // The last corner face's edge gets its curve and the cap, not the mark of
+  // the edges of a pair of corner faces.
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, last7, 66), 0);
   // The cap of the last corner face, alone in a new loop of the crossed face.
   ASSERT_EQ(feat::count_of(blk::kEdge), edges + 1);
   ASSERT_EQ(feat::count_of(blk::kLoop), loops + 1);

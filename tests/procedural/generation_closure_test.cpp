@@ -36,6 +36,8 @@ class Closure : public ::testing::Test {
  protected:
   void SetUp() override {
     kov::test::traces().clear();
+    // The topology calls that an earlier test made are not this one's.
+    kov::topo::clear_script();
     model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
   }
   void TearDown() override {
@@ -180,9 +182,11 @@ TEST_F(Closure, RefusedSupportsLeaveNothing) {
       {"flat patchwork", flat, 161, 161 + 35000},
       {"face with a hole", holed, 27, 27 + 2000},
       {"skin of a bent border", corner, 3999, 3999 + 18000},
-      // A four-sided face whose edges keep no curves in its support's
-      // parameters: the contour tests cannot read its sides (27, step 9).
-      {"side of a cylinder", model.cylinder().faces[2], 27, 27 + 9000},
+      // A four-sided face on a cylinder: its sides are read from the
+      // curves its edges keep in the side's parameters, and the crossing
+      // test of the closing contour is handed element numbers where the
+      // topology library reads identifiers (27, step 55).
+      {"side of a cylinder", model.cylinder().faces[2], 27, 27 + 55000},
   };
   for (const auto& c : cases) {
     const int32_t n = node(c.support);
@@ -225,10 +229,14 @@ TEST(ClosureContours, CornersAlongTheirLineNameTheStartingSide) {
     const double t2 = 1e-6;
     const int32_t m = static_cast<int32_t>(c.t.size());
     int32_t code = -1, status = -1;
+    kov::test::traces().clear();
     clotu5(&t2, corners.data(), written.data(), &m, &code, &status);
     EXPECT_EQ(status, c.status) << c.t.size();
     if (c.status == 0) {
       EXPECT_EQ(code, c.code) << c.t[1];
+    } else {
+      // Under its own trace text, nine characters.
+      EXPECT_TRUE(traced(c.status + 2000, "CLOTU5  ;")) << kov::test::trace_dump();
     }
   }
 }
@@ -262,10 +270,22 @@ TEST(ClosureContours, TwoClosedSidesInOnePlane) {
     const int32_t firsts[4] = {0, 0, 5, 0}, counts[4] = {5, 0, 5, 0}, closed[2] = {1, 3}, two = 2;
     int32_t codes[4] = {4, 1, 4, 1}, status = -1;
     const double t2 = 1e-6;
+    kov::test::traces().clear();
     clotu7(&t2, closed, &two, &c.flat, points.data(), firsts, counts, codes, &status);
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(std::vector<int32_t>(codes, codes + 4), c.codes) << c.what;
+    if (c.flat > 0) {
+      EXPECT_TRUE(traced(23 + 4000, "CLOTU7;")) << c.what << kov::test::trace_dump();
+    }
   }
+  // A side element that names nothing.
+  const int32_t nobody = 999999, yes = -1, mode = 0;
+  int32_t count = 0, code = 0, status = 0;
+  double points[30];
+  kov::test::traces().clear();
+  clotu6(&nobody, &nobody, &yes, &mode, &count, points, &code, &status);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(27 + 1000, "CLOTU6;")) << kov::test::trace_dump();
 }
 
 class ClosureFaces : public ::testing::Test {
@@ -362,7 +382,7 @@ TEST_F(ClosureFaces, SidesOfASurface) {
     kov::topo::clear_script();
     EXPECT_EQ(tesclo(&surface, &keep, absent, codes, &closed, &cu, &cv, &skew, sides, &count, &status), 1);
     EXPECT_EQ(status, 3999) << c.what;
-    EXPECT_TRUE(traced(3999 + 18000, "TESCLO; ")) << c.what;
+    EXPECT_TRUE(traced(3999 + 18000, "TESCLO;")) << c.what;
     EXPECT_EQ(static_cast<int32_t>(kov::cdb::table().size()), made) << c.what;
   }
 }

@@ -349,6 +349,35 @@ TEST_F(Offset, CoplanarEdgesGiveAPlanarLateralFace) {
   EXPECT_EQ(elements(), before);
 }
 
+// On an imposed plane an edge that is a curve on a support is copied as
+// its space curve, as a line is copied as a line: the face between the
+// curve (0, 0, 0)-(1, 0, 0) drawn on the plane z = 0 and the line
+// (0, 1, 0)-(1, 1, 0) is bounded by the two copies and the two sides.
+TEST_F(Offset, ACurveOnASupportIsCopiedOntoAnImposedPlane) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t drawn = model.face_curve(ground, kov::fx::face_curve_record({{1, 1, {0, 1}, {0, 0}}}),
+                                         kov::fx::range_record(1, 0.0, 1, 1.0));
+  const int32_t line = model.line({0, 1, 0}, {1, 0, 0}, 0, 1);
+  const int32_t imposed = model.id(ground), e1 = model.id(drawn), e2 = model.id(line);
+  int32_t face = 0, surface = 0, edges[4] = {}, count = 0, status = -1;
+  EXPECT_EQ(prfola(&imposed, &e1, &e2, &face, &surface, edges, &count, &status), 0);
+  ASSERT_EQ(status, 0) << kov::test::trace_dump();
+  EXPECT_EQ(surface, imposed);
+  const double want[4][6] = {{0, 0, 0, 1, 0, 0}, {0, 1, 0, 1, 1, 0}, {0, 0, 0, 0, 1, 0}, {1, 0, 0, 1, 1, 0}};
+  for (int k = 0; k < 4; ++k) {
+    int32_t e = 0, st = 0;
+    ASSERT_EQ(giucnz(&edges[k], &e, &st), 0) << k;
+    EXPECT_NE(e, drawn);
+    double ends[6];
+    ASSERT_EQ(tmnext(&e, ends, &st), 0) << k;
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(ends[i], want[k][i], 1e-12) << k << " " << i;
+  }
+  int32_t f = 0, st = 0, support = 0, kind = 0;
+  ASSERT_EQ(giucnz(&face, &f, &st), 0);
+  recfon(&f, &support, &kind);
+  EXPECT_EQ(support, ground);
+}
+
 // A lateral face between an edge and a point lies on a cone (here an
 // imposed surface, the caller's word cleared; the face on it is a host
 // answer, scripted): the degenerate side of the surface tells which of the

@@ -429,6 +429,10 @@ TEST_F(Prism, PyramidsOfLinesAndCircles) {
     std::vector<int32_t> faces(static_cast<std::size_t>(count));
     lectp1(&volume, &count, faces.data());
     EXPECT_EQ(loops_of(faces[0]), c.base_loops) << c.what;
+    // The base lies on a plane of the model on z = 0.
+    int32_t support = 0, kind = 0;
+    ASSERT_EQ(recfon(&faces[0], &support, &kind), 0) << c.what;
+    EXPECT_TRUE(support == ground || support == below) << c.what;
   }
   // A node of another kind, and an open base: nothing is left.
   const int32_t prism = node(polygon({{0, 0}, {1, 0}, {1, 1}}), {3});
@@ -512,6 +516,10 @@ TEST_F(Prism, ContourTablesOfAProfile) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(a[2], 1);
   EXPECT_EQ(a[3], 0);
+  for (int32_t* desc : {b, c, d}) {
+    EXPECT_NE(desc[0], 0);
+    EXPECT_EQ(desc[2], 0) << "B, C and D have room for the chain's size, none";
+  }
   for (int32_t* desc : {a, b, c, d})
     if (desc[0] != 0) detes(&desc[0]);
 }

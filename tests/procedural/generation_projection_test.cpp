@@ -153,6 +153,27 @@ TEST_F(Projection, SquareOntoAParallelPlaneGivesAPrismOfSixFaces) {
   }
 }
 
+// Each planar lateral face lies on a plane of its own, also where the
+// model holds a plane there already; that plane is left as it was.
+TEST_F(Projection, PlanarLateralFacesLieOnPlanesOfTheirOwn) {
+  const int32_t held = model.plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1});  // x = 0
+  const int32_t face = polygon_face({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+  const int32_t node = projection_node(face, {0, 0, 1}, {0, 0, 3}, {1, 0, 0}, {0, 1, 0});
+  int32_t volume = -1, auxiliary = -1, status = -1;
+  prxcre(&node, kIdentity, prmvis, &volume, &auxiliary, kDescriptor, &status);
+  ASSERT_EQ(status, 0);
+  std::vector<int32_t> supports;
+  for (int32_t f : sons_of(volume)) {
+    int32_t support = 0, kind = 0;
+    recfon(&f, &support, &kind);
+    EXPECT_NE(support, held);
+    supports.push_back(support);
+  }
+  std::sort(supports.begin(), supports.end());
+  EXPECT_EQ(std::unique(supports.begin(), supports.end()), supports.end()) << "one plane a face";
+  EXPECT_NE(kov::cdb::look(held), nullptr);
+}
+
 }  // namespace
 
 namespace {

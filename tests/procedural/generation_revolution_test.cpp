@@ -42,7 +42,7 @@ int32_t temporaries() {
 }
 
 class Revolution : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     kov::test::traces().clear();
     model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
@@ -126,6 +126,43 @@ TEST_F(Revolution, ProfilesGiveTheirFacesAndEndFaces) {
     EXPECT_EQ(answer, 0) << c.what;
   }
 }
+
+// The end faces of a half turn lie on the plane that the model holds on
+// their plane, either way round (the first plane there when the model
+// holds none: the one made for the first end face); never on the
+// temporary profile plane, which the generation erases.
+void expect_end_faces_on(Revolution* t, int32_t plane) {
+  const int32_t n = t->node(t->polygon({{1, 0}, {2, 0}, {2, 1}, {1, 1}}), 0.0, kPi);
+  int32_t status = -1;
+  const int32_t volume = t->create(n, &status);
+  ASSERT_EQ(status, 0);
+  int32_t count = 0;
+  lecnpa(&volume, &count);
+  std::vector<int32_t> faces(static_cast<std::size_t>(count));
+  lectp1(&volume, &count, faces.data());
+  int32_t supports[2] = {};
+  for (int32_t e = 0; e < 2; ++e) {
+    int32_t kind = 0;
+    ASSERT_EQ(recfon(&faces[static_cast<std::size_t>(e)], &supports[e], &kind), 0) << e;
+    EXPECT_EQ(kind, 4);
+    ASSERT_NE(kov::cdb::look(supports[e]), nullptr) << e;
+    EXPECT_FALSE(kov::is_true(leltem(&supports[e]))) << e;
+  }
+  EXPECT_EQ(supports[0], supports[1]);
+  if (plane != 0) {
+    EXPECT_EQ(supports[0], plane);
+  }
+  int32_t answer = -1, st = 0;
+  const int32_t check = 1;
+  vorvol(&check, &volume, &answer, &st);
+  EXPECT_EQ(answer, 0);
+}
+
+TEST_F(Revolution, EndFacesTakeUpThePlaneOfTheModel) {
+  expect_end_faces_on(this, model.plane({5, 0, 5}, {0, 0, 1}, {1, 0, 0}));  // y = 0, normal -y
+}
+
+TEST_F(Revolution, EndFacesShareThePlaneMadeForTheFirst) { expect_end_faces_on(this, 0); }
 
 // The whole road through the driver for a full turn.
 TEST_F(Revolution, DriverDefinesTheSolidOfARevolutionNode) {

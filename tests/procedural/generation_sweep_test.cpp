@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "kovchecking.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
+#include "kovfeatures.h"
 #include "kovfixtures.h"
 #include "kovgeneration.h"
 #include "kovgeometry.h"
@@ -100,6 +102,13 @@ TEST_F(SweepFaces, LineOnLineGivesThePlaneOfTheRectangle) {
   EXPECT_EQ(f[2], 0);
   EXPECT_EQ(f[3], 0);
   expect_points(ends(f[1]), {0, 0, 0, 0, 3, 0}, "e2 again");
+  // The profile run the other way spans the same plane turned over: that
+  // plane too.
+  const int32_t back = model.id(model.line({1, 0, 0}, {-1, 0, 0}, 0.0, 1.0));
+  int32_t turned = 0, g[4] = {0, 0, 0, 0};
+  ASSERT_EQ(prlnln(&s, &back, &turned, g, &status), 0);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(turned, support);
   erase({e[0], e[1], e[2], e[3], f[1], support});
 }
 
@@ -126,7 +135,7 @@ TEST_F(SweepFaces, RefusedLinePairsLeaveNothing) {
     if (c.status != 0) {
       EXPECT_EQ(status, c.status) << c.what;
     }
-    EXPECT_TRUE(traced(status + c.diag - c.status, "PRLNLN; ")) << c.what;
+    EXPECT_TRUE(traced(status + c.diag - c.status, "PRLNLN;")) << c.what;
     EXPECT_EQ(support, 0) << c.what;
     for (int k = 0; k < 4; ++k) EXPECT_EQ(e[k], 0) << c.what;
     EXPECT_EQ(elements(), before) << c.what;
@@ -184,7 +193,7 @@ TEST_F(SweepFaces, BreaksTooSharpForTheLargestLengthAreRefused) {
   const double d = 1.0;
   EXPECT_EQ(ytexts(&d, &ia, &ib, &status), 0);
   EXPECT_EQ(status, 466);
-  EXPECT_TRUE(traced(466 + 11000, "YTEXTS; "));
+  EXPECT_TRUE(traced(466 + 11000, "YTEXTS;"));
   EXPECT_EQ(ia, model.id(a));
   EXPECT_EQ(ib, model.id(b));
 }
@@ -441,7 +450,7 @@ TEST_F(SweepRoad, AReFramingConflictIsReportedAndTheVolumeErased) {
     const int32_t descriptor[4] = {101, 4, 0, 1};
     ASSERT_EQ(prxswe(&id, descriptor, kIdentity, &three, &result, &status), 0);
     EXPECT_EQ(status, refusal) << kov::test::trace_dump();
-    EXPECT_TRUE(traced(18000 + refusal, "PRXSWE; ")) << kov::test::trace_dump();
+    EXPECT_TRUE(traced(18000 + refusal, "PRXSWE;")) << kov::test::trace_dump();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"ytfrmg"});
     const std::vector<int32_t>& shown = kov::topo::solid_road_log().messages;
@@ -532,7 +541,7 @@ TEST_F(SweepRoad, AShearedSweepNodeIsRefusedThroughTheDriver) {
   const struct {
     int32_t record, status, diag;
     const char* tag;
-  } cases[] = {{2, 63, 888 * 1000 + 63, "PRXSWE; "}, {34, 469, 4 * 1000 + 186, "PRLNLN; "}};
+  } cases[] = {{2, 63, 888 * 1000 + 63, "PRXSWE;"}, {34, 469, 4 * 1000 + 186, "PRLNLN;"}};
   for (const auto& c : cases) {
     kov::test::traces().clear();
     const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
@@ -571,7 +580,7 @@ TEST_F(SweepRoad, PlacementClassesNotGeneratedAreRefusedFirst) {
     EXPECT_EQ(prxswe(&nobody, descriptor, kIdentity, &mclass, &result, &status), 0) << mclass;
     EXPECT_EQ(status, 63) << mclass;
     EXPECT_EQ(result, 0) << mclass;
-    EXPECT_TRUE(traced(888 * 1000 + 63, "PRXSWE; ")) << mclass;
+    EXPECT_TRUE(traced(888 * 1000 + 63, "PRXSWE;")) << mclass;
     EXPECT_EQ(elements(), before) << mclass;
   }
 }
@@ -734,7 +743,7 @@ TEST_F(SweepFaces, ProfileCopiedIntoTheMovingFrame) {
     int32_t out[2] = {-1, -1}, axis = -1, status = 0;
     ytswppd(&r.mode, &ground, &r.place, &r.curve, &side, &np, profile, &ns, &centre, out, &axis, &status);
     EXPECT_EQ(status, r.status) << r.what;
-    EXPECT_TRUE(traced(r.diag, "YTSWD1  ")) << r.what;
+    EXPECT_TRUE(traced(r.diag, "YTSWD1")) << r.what;
     EXPECT_EQ(out[0], 0) << r.what;
     EXPECT_EQ(out[1], 0) << r.what;
     EXPECT_EQ(axis, 0) << r.what;
@@ -998,16 +1007,28 @@ TEST_F(SweepFaces, RadialLinesAlongACircleGiveRings) {
   // Along the axis or slanted to it: the surface of revolution of the line
   // about the arc's axis (x, y) = (3, 2) over the quarter turn, described
   // as a cylinder (7) or a cone (9) by its arcs' centres and radii, an end
-  // on the axis standing as the apex without an arc.
+  // on the axis standing as the apex without an arc. The description's two
+  // circles (centres, then radii) come in the order of the arcs' normal
+  // (+z), whichever way the line runs; a line within 1e-15 of the axis in
+  // cosine is a cylinder, one a little more slanted a cone, whatever the
+  // angle tolerance (1e-9 here).
+  const double tilt = 1e-8, wider = 1e-6;
   const struct {
     const char* what;
     std::array<double, 3> start, direction;
     int16_t code;
-    double r1, r2;
+    double r1, r2;                 // the arcs' radii, in the profile's order
+    std::vector<double> circles;   // the description's, when not r1 and r2
   } surfaces[] = {
-      {"along the axis", {3, 0, 0}, {0, 0, 1}, 7, 2.0, 2.0},
-      {"slanted", {3, 0, 0}, {0, 0.6, 0.8}, 9, 2.0, 1.4},
-      {"from the axis", {3, 2, 0}, {0, -0.6, 0.8}, 9, 0.0, 0.6},
+      {"along the axis", {3, 0, 0}, {0, 0, 1}, 7, 2.0, 2.0, {3, 2, 0, 3, 2, 1, 2.0, 2.0}},
+      {"slanted", {3, 0, 0}, {0, 0.6, 0.8}, 9, 2.0, 1.4, {}},
+      {"from the axis", {3, 2, 0}, {0, -0.6, 0.8}, 9, 0.0, 0.6, {}},
+      {"along the axis, downwards", {3, 0, 1}, {0, 0, -1}, 7, 2.0, 2.0, {3, 2, 0, 3, 2, 1, 2.0, 2.0}},
+      {"slanted, downwards", {3, 0, 1}, {0, 0.6, -0.8}, 9, 2.0, 1.4, {3, 2, 0.2, 3, 2, 1, 1.4, 2.0}},
+      {"tilted by 1e-8", {3, 0, 0}, {0, std::sin(tilt), std::cos(tilt)}, 7, 2.0, 2.0 - std::sin(tilt),
+       {3, 2, 0, 3, 2, std::cos(tilt), 2.0, 2.0}},
+      {"tilted by 1e-6", {3, 0, 0}, {0, std::sin(wider), std::cos(wider)}, 9, 2.0, 2.0 - std::sin(wider),
+       {3, 2, 0, 3, 2, std::cos(wider), 2.0, 2.0 - std::sin(wider)}},
   };
   for (const auto& c : surfaces) {
     const int32_t line = model.id(model.line(c.start, c.direction, 0.0, 1.0));
@@ -1020,8 +1041,13 @@ TEST_F(SweepFaces, RadialLinesAlongACircleGiveRings) {
     const double* d = model.record(surface, 51);
     ASSERT_NE(d, nullptr) << c.what;
     EXPECT_EQ(kov::load<int16_t>(d, 0), c.code) << c.what;
-    EXPECT_NEAR(d[7], c.r1, 1e-9) << c.what;
-    EXPECT_NEAR(d[8], c.r2, 1e-9) << c.what;
+    if (c.circles.empty()) {
+      EXPECT_NEAR(d[7], c.r1, 1e-9) << c.what;
+      EXPECT_NEAR(d[8], c.r2, 1e-9) << c.what;
+    } else {
+      for (std::size_t k = 0; k < 8; ++k) EXPECT_NEAR(d[1 + k], c.circles[k], 1e-9) << c.what << " " << k;
+      expect_points({d[9], d[10], d[11]}, {0, 0, 1}, c.what);
+    }
     EXPECT_NEAR(d[13], kPi / 2, 1e-12) << c.what;
     // The arcs the ends trace about the axis, a quarter turn each, and the
     // profile at both ends of the arc.
@@ -1232,6 +1258,63 @@ namespace {
 // rings (z = 0 and z = 1) and the two along it cylinders of radius 1 and
 // 2 over a quarter turn; the end faces in the planes x = 0 and y = 2. Ten
 // faces, each its own group, in the box [0, 5] x [0, 2] x [0, 1].
+// A round tube bent along a quarter circle: the whole profile circle of
+// radius 0.3 at the start of the arc swept along it gives the torus face
+// and the two discs that close it, wherever the profile circle starts.
+TEST_F(SweepRoad, ARoundTubeAlongAQuarterCircle) {
+  const double kPi = 3.141592653589793;
+  model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9, 0, 0, 0, 0, 1e-9});
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t across = model.plane({3, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  for (const double start : {2.0, 0.2}) {
+    const int32_t centre = model.circle(ground, 3.0, 2.0, 2.0, -kPi / 2, 0.0);
+    const int32_t profile = model.circle(across, 0.5, 0.0, 0.3, start, start + 2 * kPi);
+    const int32_t n = node(ground, {centre}, {profile});
+    const int32_t id = model.id(n), one = 1;
+    int32_t result = -1, status = -1;
+    const int32_t descriptor[4] = {101, 4, 0, 1};
+    ASSERT_EQ(prxswe(&id, descriptor, kIdentity, &one, &result, &status), 0);
+    ASSERT_EQ(status, 0) << start << kov::test::trace_dump();
+    int32_t volume = 0, st = 0;
+    ASSERT_EQ(giucnz(&result, &volume, &st), 0);
+    int32_t count = 0;
+    lectp0(&volume, &count);
+    std::vector<int32_t> faces(static_cast<std::size_t>(count));
+    lectp1(&volume, &count, faces.data());
+    int32_t planes = 0, tori = 0;
+    for (int32_t f : faces) {
+      int32_t support = 0, kind = 0;
+      ASSERT_EQ(recfon(&f, &support, &kind), 0);
+      if (kind == 4) {
+        ++planes;
+      } else {
+        const double* d = model.record(support, 51);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(kov::load<int16_t>(d, 0), 11);
+        ++tori;
+      }
+      // Every edge of every face lies on the tube.
+      int32_t ne = 0;
+      lectp0(&f, &ne);
+      std::vector<int32_t> edges(static_cast<std::size_t>(ne));
+      lectp1(&f, &ne, edges.data());
+      for (int32_t e : edges) {
+        const int32_t capacity = 16;
+        double p[48];
+        int32_t m = 0;
+        ASSERT_EQ(ytardi(&e, &capacity, p, &m, &st), 0);
+        for (int32_t k = 0; k < m; ++k)
+          EXPECT_NEAR(std::hypot(std::hypot(p[3 * k] - 3, p[3 * k + 1] - 2) - 1.5, p[3 * k + 2]), 0.3, 1e-9)
+              << start << " face " << f << " edge " << e;
+      }
+    }
+    EXPECT_EQ(tori, 1) << start;
+    EXPECT_EQ(planes, 2) << start;
+    int32_t gone = 0;
+    soxeff(&result, &gone);
+  }
+}
+
 TEST_F(SweepRoad, SquareAlongALineThenAQuarterCircle) {
   const double kPi = 3.141592653589793;
   model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9, 0, 0, 0, 0, 1e-9});
@@ -1416,6 +1499,200 @@ TEST_F(SweepFaces, CircleProfilesAlongACircleGiveToriAndSpheres) {
   }
 }
 
+// The end faces of a closed profile's sweep: one face a planar set (on the
+// model's plane there, either way round), the two sets in one plane faced
+// together (one face with a hole, the larger contour outer, or one face a
+// contour), a set off its plane refused with nothing left; each face is
+// recorded with its support and the support's type.
+TEST_F(SweepFaces, EndFacesOfTheProfilesEnds) {
+  const auto square = [&](double x, double y, double side, double z) {
+    std::vector<int32_t> ids;
+    const std::array<double, 2> p[4] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+    for (int k = 0; k < 4; ++k) {
+      const auto& a = p[k];
+      const auto& b = p[(k + 1) % 4];
+      const double dx = b[0] - a[0], dy = b[1] - a[1], l = std::hypot(dx, dy);
+      ids.push_back(model.id(model.line({a[0], a[1], z}, {dx / l, dy / l, 0}, 0.0, l)));
+    }
+    return ids;
+  };
+  const int32_t up = model.plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), down = model.plane({0, 0, 2}, {0, 1, 0}, {1, 0, 0});
+  const struct {
+    const char* what;
+    std::vector<int32_t> first, second;
+    int32_t status, faces;
+    std::vector<int32_t> loops;    // of each face
+    std::vector<int32_t> support;  // of each face, 0 for a plane made here
+  } cases[] = {
+      {"the end set alone, on the plane of the model", {}, square(0, 0, 1, 1), 0, 1, {1}, {up}},
+      {"on the plane of the model turned over", square(0, 0, 1, 2), {}, 0, 1, {1}, {down}},
+      {"two parallel planes", square(0, 0, 1, 3), square(0, 0, 1, 4), 0, 2, {1, 1}, {0, 0}},
+      {"one inside the other", square(1, 1, 1, 5), square(0, 0, 3, 5), 0, 1, {2}, {0}},
+      {"side by side", square(0, 0, 1, 6), square(2, 0, 1, 6), 0, 2, {1, 1}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    const int32_t n1 = static_cast<int32_t>(c.first.size()), n2 = static_cast<int32_t>(c.second.size());
+    int32_t nfaces = -1, faces[4] = {}, status = -1;
+    prffer(&n1, c.first.data(), &n2, c.second.data(), &nfaces, faces, &status);
+    ASSERT_EQ(status, c.status) << c.what << kov::test::trace_dump();
+    ASSERT_EQ(nfaces, c.faces) << c.what;
+    for (int32_t w = 1; w <= nfaces; ++w) {
+      int32_t f = 0, st = 0;
+      ASSERT_EQ(giucnz(&faces[w - 1], &f, &st), 0) << c.what;
+      EXPECT_EQ(kov::load<int16_t>(model.record(f, 2), 0), c.loops[static_cast<std::size_t>(w - 1)]) << c.what;
+      int32_t support = 0, kind = 0;
+      recfon(&f, &support, &kind);
+      if (c.support[static_cast<std::size_t>(w - 1)] != 0) {
+        EXPECT_EQ(support, c.support[static_cast<std::size_t>(w - 1)]) << c.what;
+      } else {
+        EXPECT_NE(support, up) << c.what;
+        EXPECT_NE(support, down) << c.what;
+      }
+      const int32_t fetch = 2;
+      int32_t triple[3] = {}, s = 0;
+      swecom(&fetch, &w, triple, &s);
+      EXPECT_EQ(triple[0], faces[w - 1]) << c.what;
+      EXPECT_EQ(triple[1], model.id(support)) << c.what;
+      EXPECT_EQ(triple[2], 4) << c.what;
+    }
+    std::vector<int32_t> ids(faces, faces + nfaces);
+    erase(ids);
+  }
+  // A set that leaves its plane: refused, nothing made.
+  std::vector<int32_t> bent = square(0, 0, 1, 7);
+  bent.push_back(model.id(model.line({0, 0, 7}, {0, 0, 1}, 0.0, 1.0)));
+  const int32_t before = elements(), none = 0, n = static_cast<int32_t>(bent.size());
+  int32_t nfaces = -1, faces[4] = {}, status = -1;
+  kov::test::traces().clear();
+  prffer(&n, bent.data(), &none, nullptr, &nfaces, faces, &status);
+  EXPECT_EQ(status, 23);
+  EXPECT_EQ(nfaces, 0);
+  EXPECT_TRUE(traced(23 + 2000, " PRFFER;") || traced(23 + 4000, " PRFFER;")) << kov::test::trace_dump();
+  EXPECT_EQ(elements(), before);
+}
+
+// The sweep's routines report a failing step under their own trace texts,
+// at the texts' own lengths: "PRFSWE;" is seven characters, "YTSWD1" six.
+TEST_F(SweepFaces, FailingStepsAreTracedUnderTheRoutinesOwnTexts) {
+  const int32_t nobody = 999999, zero = 0, one = 1, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
+  const int32_t pair[2] = {nobody, nobody};
+  int32_t rec[20] = {}, support = 0, e[4] = {1, 1, 1, 1}, status = 0, out[4] = {}, axis = 0;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t ellipse = model.id(model.conic(ground, {0.5, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0}));
+  const struct {
+    const char* text;
+    int32_t diag;
+    std::function<void()> call;
+  } cases[] = {
+      {"PRCICI;", 27 + 1000, [&] { prcici(&nobody, pair, label, desc, &support, e, &status); }},
+      {"PRCICV;", 27 + 1000, [&] { prcicv(&nobody, pair, label, desc, &support, e, &status); }},
+      // A centre piece that is a conic but no circle is refused at step 3.
+      {"PRCICV;", 27 + 3000, [&] { prcicv(&ellipse, pair, label, desc, &support, e, &status); }},
+      {"PRCILN;", 27 + 1000, [&] { prciln(&nobody, pair, label, desc, &support, e, &status); }},
+      {"PRSPLN;", 27 + 1000, [&] { prspln(&nobody, pair, &support, e, &status); }},
+      {"PRLNLN;", 27 + 1000, [&] { prlnln(&nobody, pair, &support, e, &status); }},
+      {"PRLNCV;", 27 + 1000, [&] { prlncv(&nobody, pair, label, desc, &support, e, &status); }},
+      {"PRLNCI;", 27 + 1000, [&] { prlnci(&nobody, pair, label, desc, &support, e, &status); }},
+      {"PRFSWE;", 14 + 13000, [&] {
+         int32_t end = 0;
+         prfswe(&one, pair, &one, &nobody, &one, &one, desc, rec, &one, &one, &zero, &zero, &end, &end, &status);
+       }},
+      {"PRXSWE;", 888 * 1000 + 63, [&] {
+         int32_t result = 0;
+         prxswe(&nobody, desc, kIdentity, &zero, &result, &status);
+       }},
+      {"YTSWEE;", 888 * 1000 + 63, [&] {
+         const int32_t five = 5, closed[2] = {0, 1};
+         int32_t result = 0;
+         ytswee(&one, &nobody, &one, &nobody, rec, &five, closed, kIdentity, &one, desc, &result, &status);
+       }},
+      {"TOTRSW;", 2 + 100 * 14, [&] { totrsw(&one, &nobody, kIdentity, &one, out, &status); }},
+      {"YTSWC0;", -1, [&] {
+         static int32_t base[1];
+         int32_t pd[5] = {}, cd[5] = {};
+         ytswc0(&zero, &one, &nobody, &one, &nobody, base, kIdentity, &one, rec, pd, cd, &status);
+       }},
+      {"YTSWD1", 1 + 100 * 14, [&] {
+         ytswppd(&zero, &nobody, &nobody, &nobody, &one, &one, &nobody, &one, &nobody, out, &axis, &status);
+       }},
+      {"YTEXTS;", 14 + 1000, [&] {
+         const double d = 1.0;
+         int32_t a = nobody, b = nobody;
+         ytexts(&d, &a, &b, &status);
+       }},
+      {"YTEXTT;", 14 + 2000, [&] {
+         const double r[2] = {1.0, 1.0};
+         const int32_t table[5] = {};
+         int32_t centres[2] = {nobody, nobody};
+         const int32_t two = 2;
+         ytextt(&zero, r, data, table, &two, centres, &status);
+       }},
+      {"YTFRSW;", -1, [&] {
+         int32_t result = 0;
+         const int32_t faces[1] = {nobody};
+         ytfrsw(&one, &zero, &one, &zero, &one, &zero, faces, desc, &result, &status);
+       }},
+  };
+  for (const auto& c : cases) {
+    kov::test::traces().clear();
+    status = 0;
+    for (int k = 0; k < 4; ++k) e[k] = 1;
+    c.call();
+    EXPECT_NE(status, 0) << c.text;
+    const auto& t = kov::test::traces();
+    EXPECT_TRUE(std::any_of(t.begin(), t.end(),
+                            [&](const auto& x) { return x.second == c.text && (c.diag < 0 || x.first == c.diag); }))
+        << c.text << kov::test::trace_dump();
+  }
+}
+
+// A whole profile circle of radius 0.3 whose centre stands 1.5 from the
+// axis, turned a quarter about it (a round tube bent along an arc): the
+// profile's copies at both ends of the arc are the exact circles of the
+// tube there, of radius 0.3 about the centre of the tube's section,
+// closed, and on the torus, wherever the profile circle starts.
+TEST_F(SweepFaces, WholeCircleProfilesGiveTheTubesSectionsAtBothEnds) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t across = model.plane({3, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  const int32_t arc = model.id(model.circle(ground, 3, 2, 2, -kPi / 2, 0.0));
+  // The sections' centres at the start and at the end of the arc.
+  const std::array<double, 3> centres[2] = {{3.0, 0.5, 0.0}, {4.5, 2.0, 0.0}};
+  for (const double start : {2.0, 0.2}) {
+    const int32_t profile = model.id(model.circle(across, 0.5, 0.0, 0.3, start, start + 2 * kPi));
+    const int32_t prof[2] = {profile, profile}, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
+    int32_t support = -1, e[4] = {1, 0, 1, 0}, status = -1;
+    prcici(&arc, prof, label, desc, &support, e, &status);
+    ASSERT_EQ(status, 0) << start << kov::test::trace_dump();
+    for (int w : {0, 2}) {
+      const auto& c = centres[w / 2];
+      ASSERT_NE(e[w], 0) << start << " e" << w + 1;
+      int32_t wire = 0, st = 0;
+      ASSERT_EQ(giucnz(&e[w], &wire, &st), 0);
+      const double* conic = model.record(model.geometry(wire), 2);
+      ASSERT_NE(conic, nullptr);
+      EXPECT_NEAR(conic[3], 0.3, 1e-12) << start << " e" << w + 1;
+      EXPECT_NEAR(conic[6] - conic[5], 2 * kPi, 1e-9) << start << " e" << w + 1;
+      const int32_t capacity = 16;
+      double p[48];
+      int32_t count = 0;
+      ASSERT_EQ(ytardi(&wire, &capacity, p, &count, &st), 0);
+      ASSERT_GE(count, 3);
+      for (int32_t k = 0; k < count; ++k) {
+        const double* q = p + 3 * k;
+        EXPECT_NEAR(std::hypot(q[0] - c[0], q[1] - c[1], q[2] - c[2]), 0.3, 1e-9) << start << " e" << w + 1;
+        // On the torus of ring radius 1.5 about the axis through (3, 2).
+        EXPECT_NEAR(std::hypot(std::hypot(q[0] - 3, q[1] - 2) - 1.5, q[2]), 0.3, 1e-9) << start << " e" << w + 1;
+      }
+      EXPECT_NEAR(std::hypot(p[0] - p[3 * count - 3], p[1] - p[3 * count - 2], p[2] - p[3 * count - 1]), 0.0, 1e-9);
+    }
+    // The start copy begins where the profile does.
+    const std::vector<double> first = ends(e[0]), own = ends(profile);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(first[k], own[k], 1e-9) << start;
+    erase({e[0], e[2], support, profile});
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -1548,7 +1825,7 @@ TEST_F(SweepFaces, PolynomialProfileAlongACircleIsTheHostsRevolution) {
   prcicv(&arc, prof, label, desc, &support, e, &status);
   EXPECT_EQ(status, 3999) << kov::test::trace_dump();
   EXPECT_TRUE(traced(3999, "REVULY  "));
-  EXPECT_TRUE(traced(10 * 1000 + 3999, "PRCICV; "));
+  EXPECT_TRUE(traced(10 * 1000 + 3999, "PRCICV;"));
   EXPECT_EQ(support, 0);
   for (int32_t w : e) EXPECT_EQ(w, 0);
   EXPECT_EQ(elements(), before);
@@ -1647,7 +1924,7 @@ TEST_F(SweepRoad, TheSweepMakesItsOwnVolumeOrFrontier) {
     ASSERT_EQ(status, c.status) << c.variant << kov::test::trace_dump();
     if (c.status != 0) {
       EXPECT_EQ(result, 0);
-      EXPECT_TRUE(traced(c.status + 1000 * c.step, "YTSWEE; ")) << kov::test::trace_dump();
+      EXPECT_TRUE(traced(c.status + 1000 * c.step, "YTSWEE;")) << kov::test::trace_dump();
       if (c.step == 888) {
         EXPECT_EQ(rec[14], 0) << "the record as it was";
       }
@@ -1857,9 +2134,9 @@ TEST_F(SweepBreak, AProfileCurveOnAVanishedOffsetOfTheCentreCurveSweepsNoFace) {
     EXPECT_EQ(ytswe1(&np, prof.data(), &nc, cent.data(), descriptor, rec.data(), pair, &nf, faces, e, edges, &status),
               0);
     EXPECT_EQ(status, c.status) << c.top << kov::test::trace_dump();
-    EXPECT_TRUE(traced(c.step * 1000 + c.status, "YTSWE1; ")) << c.top << kov::test::trace_dump();
+    EXPECT_TRUE(traced(c.step * 1000 + c.status, "YTSWE1;")) << c.top << kov::test::trace_dump();
     const auto& t = kov::test::traces();
-    const bool built = std::any_of(t.begin(), t.end(), [](const auto& x) { return x.second == "PRFSWE; "; });
+    const bool built = std::any_of(t.begin(), t.end(), [](const auto& x) { return x.second == "PRFSWE;"; });
     EXPECT_EQ(built, !c.passed_over) << c.top;
     EXPECT_EQ(nf, 0) << c.top;
     erase(prof);
@@ -1946,7 +2223,7 @@ TEST_F(SweepRoad, ARefusedWorkingCopyLeavesNoCurveAndKeepsTheCallersOwn) {
                      cdesc, &status),
               0);
     EXPECT_EQ(status, c.status);
-    EXPECT_TRUE(traced(c.step + 1000 * c.status, "YTSWC0; ")) << kov::test::trace_dump();
+    EXPECT_TRUE(traced(c.step + 1000 * c.status, "YTSWC0;")) << kov::test::trace_dump();
     EXPECT_EQ(elements(), before) << "a working copy left";
     for (const std::vector<int32_t>* own : {&profile, &centre})
       for (int32_t id : *own) {
@@ -1956,6 +2233,82 @@ TEST_F(SweepRoad, ARefusedWorkingCopyLeavesNoCurveAndKeepsTheCallersOwn) {
     EXPECT_EQ(pdesc[0], 0);
     EXPECT_EQ(cdesc[0], 0);
     EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One lateral face through the face dispatcher, a sweep stage of one
+// profile piece and one centre piece open around it: the half circle of
+// radius 1 about (0, 1, 0) in the plane z = 0, or a unit segment from
+// (0, 0, 0) along the diagonal of x and y, swept along the line from
+// (0, 0, 0) to (0, 0, 2), the reference plane z = 0 (across the centre
+// piece) or x = 0 (parallel to it). The builder that ran is told by what
+// the call made: `prlnci` the cylinder's description (record 51, kind 7),
+// `prlnln` the plane x = y and no surface; the general swept surface,
+// which the generator refuses for these pieces, by its trace under step
+// 14 and no surface left.
+TEST_F(SweepFaces, TheDispatcherChoosesTheExactBuilderByFlagOptionsAndReference) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t upright = model.plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  const int32_t axes = model.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
+  const int32_t centre = model.id(model.line({0, 0, 0}, {0, 0, 1}, 0.0, 2.0));
+  const int32_t circle = model.id(model.circle(ground, 0.0, 1.0, 1.0, -kPi / 2, kPi / 2));
+  const double h = std::sqrt(0.5);
+  const int32_t segment = model.id(model.line({0, 0, 0}, {h, h, 0}, 0.0, 1.0));
+  enum Made { kCylinder, kGeneral, kPlane };
+  const struct {
+    const char* what;
+    int32_t profile, reference, flag, option;
+    Made made;
+  } cases[] = {
+      {"FC 1, the centre across the reference plane", circle, ground, 1, 0, kCylinder},
+      {"FC 0, the centre parallel to the reference plane", circle, upright, 0, 0, kCylinder},
+      {"FC 0, the centre across the reference plane", circle, ground, 0, 0, kGeneral},
+      {"FC 2", circle, upright, 2, 0, kGeneral},
+      {"an option word", circle, upright, 1, 1, kGeneral},
+      {"a line on a line under FC 2", segment, ground, 2, 0, kPlane},
+  };
+  for (const auto& c : cases) {
+    int32_t rec[20] = {};
+    rec[0] = model.id(c.reference);
+    rec[1] = model.id(axes);
+    rec[8] = c.flag;
+    rec[6] = c.option;
+    const int32_t one = 1, zero = 0, prof[2] = {c.profile, c.profile}, desc[4] = {101, 4, 0, 1};
+    int32_t st = -1, status = -1, endcurve = -1, spare = 0;
+    ASSERT_EQ(ytisog(&one, &one, &zero, &zero, &st), 0) << c.what;
+    const int32_t last = kov::cdb::table().rbegin()->first;
+    kov::test::traces().clear();
+    prfswe(&one, prof, &one, &centre, &one, &one, desc, rec, &one, &one, &zero, &zero, &endcurve, &spare, &status);
+    const bool general = traced(14000 + status % 1000, "PRFSWE;") && traced(20000 + status % 1000, "PRSSWE  ");
+    EXPECT_EQ(general, c.made == kGeneral) << c.what << kov::test::trace_dump();
+    if (c.made != kGeneral) {
+      EXPECT_EQ(status, 0) << c.what << kov::test::trace_dump();
+      EXPECT_NE(endcurve, 0) << c.what;
+    }
+    int32_t planes = 0, cylinders = 0, others = 0;
+    for (auto it = kov::cdb::table().upper_bound(last); it != kov::cdb::table().end(); ++it) {
+      int32_t number = it->first, type = 0, sub = 0;
+      lectyp(&number, &type, &sub);
+      if (type == 232) type = sub;
+      if (type == 4) ++planes;
+      if (type != 5) continue;
+      const double* d = model.record(number, 51);
+      if (d != nullptr && kov::load<int16_t>(d, 0) == 7) ++cylinders;
+      else ++others;
+    }
+    EXPECT_EQ(cylinders, c.made == kCylinder ? 1 : 0) << c.what;
+    EXPECT_EQ(others, 0) << c.what;
+    if (c.made == kPlane) {
+      EXPECT_EQ(planes, 1) << c.what;
+    }
+    // The stage closes giving back the face's elements.
+    ytswef(&zero, &st);
+    istdel();
   }
 }
 

@@ -275,7 +275,23 @@ TEST_F(SweepFace, ACheckedVolumeIsValidAndTheJournalIsClosedAfterIt) {
   EXPECT_EQ(isvswe(&loaded_with_volume, pair, &one, &diag, &status), 0);
   EXPECT_EQ(diag, 2);
   EXPECT_TRUE(traced(2, "DIAG VERIF SWEEP"));
-  // Unscripted, the volume check is a host computation: its 3999 at step 3.
+  // Unscripted, the volume check is computed from the loaded topology: the
+  // cube passes; with one edge use's partner cut in the tables it no
+  // longer closes, diagnostic 2.
+  EXPECT_EQ(isvswe(&loaded_with_volume, pair, &one, &diag, &status), 0);
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
+  EXPECT_EQ(diag, 0);
+  {
+    unsigned char* use = kov::topo::record_bytes(blk::kEdge, 1);
+    const int32_t partner = kov::load<int32_t>(use, kov::topo::edge_at::kPartner);
+    kov::store<int32_t>(use, kov::topo::edge_at::kPartner, 0);
+    EXPECT_EQ(isvswe(&loaded_with_volume, pair, &one, &diag, &status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(diag, 2);
+    kov::store<int32_t>(use, kov::topo::edge_at::kPartner, partner);
+  }
+  // A volume check that fails (a status the test queues): step 3.
+  kov::topo::script("isvvol", {1, 3999, {}, {}});
   kov::test::traces().clear();
   EXPECT_EQ(isvswe(&loaded_with_volume, pair, &one, &diag, &status), 1);
   EXPECT_EQ(status, 3999);

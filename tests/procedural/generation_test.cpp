@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cdbtable.h"
+#include "kov/polyblock.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovevaluation.h"
@@ -445,6 +446,48 @@ TEST_F(Generation, CylindersTubesAndCones) {
   }
 }
 
+// The end faces of a cylinder or cone lie on planes that the model holds
+// already on their plane (the test's own, either way round, or the plane
+// of one of their boundary circles): no plane is made for them.
+TEST_F(Generation, EndFacesTakeUpThePlanesOfTheModel) {
+  model.plane({5, 5, 0}, {0, 1, 0}, {1, 0, 0});  // normal -z
+  model.plane({0, 0, 2}, {1, 0, 0}, {0, 1, 0});
+  const auto planes = [] {
+    std::vector<int32_t> out;
+    for (const auto& [number, e] : kov::cdb::table())
+      if (e.defined && e.type == 4) out.push_back(number);
+    return out;
+  };
+  const int32_t nodes[] = {cylinder(1, 1.0, 0.0, {0, 0, 0}, {0, 0, 2}), cylinder(2, 2.0, 1.0, {0, 0, 0}, {0, 0, 2}),
+                           cone(1.0, 0.0, {0, 0, 0}, {0, 0, 3}), cone(1.0, 2.0, {0, 0, 4}, {0, 0, 5})};
+  for (const int32_t node : nodes) {
+    const std::vector<int32_t> before = planes();
+    int32_t status = -1;
+    const int32_t volume = create(node, &status);
+    ASSERT_EQ(status, 0) << node;
+    int32_t n = 0;
+    lecnpa(&volume, &n);
+    std::vector<int32_t> faces(static_cast<size_t>(n));
+    lectp1(&volume, &n, faces.data());
+    for (int32_t f : faces) {
+      int32_t support = 0, kind = 0;
+      ASSERT_EQ(recfon(&f, &support, &kind), 0) << node;
+      if (kind != 4) continue;
+      std::vector<int32_t> known = before;
+      int32_t m = 0;
+      lecnpa(&f, &m);
+      std::vector<int32_t> edges(static_cast<size_t>(m));
+      lectp1(&f, &m, edges.data());
+      for (int32_t e : edges) {
+        const int32_t first = 1, g = model.geometry(e);
+        int32_t plane = 0;
+        if (g != 0 && lecpa2(&g, &first, &plane) == 0) known.push_back(plane);
+      }
+      EXPECT_NE(std::find(known.begin(), known.end(), support), known.end()) << node << " face " << f;
+    }
+  }
+}
+
 TEST_F(Generation, CylinderBoxFollowsThePlacement) {
   const int32_t node = cylinder(1, 1.0, 0.0, {0, 0, 0}, {0, 0, 2});
   const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0};
@@ -600,6 +643,22 @@ TEST_F(Generation, SphereSurfaceFacesByRange) {
     int32_t st = 0;
     prxeff(ids.data(), &sectors, &st);
   }
+  // A spherical surface without its patch blocks cannot tell its poles:
+  // refused, the surface that was given kept.
+  int32_t surface = 0, st = 0;
+  const double lon[2] = {0.0, 6.283185307179586}, pol[2] = {0.0, 3.141592653589793};
+  ASSERT_EQ(prssph(kIdentity, &one, centre, axes, &radius, lon, pol, &surface, &st), 0);
+  const int32_t blocks = 45, zero = 0;
+  ASSERT_EQ(supdes(&surface, &blocks, &zero, &st), 0);
+  const int32_t id = model.id(surface), before = elements();
+  kov::test::traces().clear();
+  int32_t curves[6] = {}, nc = -1, faces[2] = {}, sectors = -1, status = -1;
+  prfsph(&id, kIdentity, &one, centre, axes, &radius, lon, pol, curves, &nc, faces, &sectors, &status);
+  EXPECT_EQ(status, 202);
+  EXPECT_TRUE(traced(202 + 2000, "PRFSP1; "));
+  EXPECT_TRUE(traced(202 + 3000, "PRFSPH; "));
+  EXPECT_EQ(elements(), before);
+  EXPECT_NE(kov::cdb::look(surface), nullptr);
 }
 
 // A torus node: major radius R, minor radius r, centre, axis of any
@@ -805,6 +864,81 @@ TEST_F(Generation, ElementANodeRefersTo) {
       EXPECT_TRUE(traced(c.status + 10000, "SOT245 ;")) << c.what;
     }
   }
+}
+
+// The face-count record a derived node keeps: the short form with the
+// profile's curve count (a prism) or the two counts of the supporting
+// element (a skin node on a face); a record already there is kept. The
+// long form is for a node without parameters, whose counts are those of
+// what it refers to: a node that refers to nothing is refused with the
+// count's own status and keeps no record (the result's header is not read
+// before), and one that already has its record is left as it is.
+TEST_F(Generation, FaceCountRecordsOfDerivedNodes) {
+  const kov::fx::Solid cube = model.cube();
+  const int32_t l1 = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0), l2 = model.line({1, 0, 0}, {0, 1, 0}, 0.0, 1.0),
+                l3 = model.line({1, 1, 0}, {-1, -1, 0}, 0.0, 1.0);
+  const std::vector<double> data(4, 0.0);
+  const int32_t prism = model.tree(255, 4, {{l1}, {l2}, {l3}}, {{14, data}});
+  const int32_t skin = model.tree(255, 106, {{cube.faces[0]}}, {{14, data}});
+  int32_t edges = 0;
+  lecnpa(&cube.faces[0], &edges);
+  ASSERT_GT(edges, 0);
+  std::vector<double> header(2, 0.0);
+  kov::store<int16_t>(header.data(), kov::pb::kNsByte, 5);
+  const int32_t result = model.element(17, 0, {{2, header}});
+  const struct {
+    const char* what;
+    int32_t node;
+    int32_t first, second;
+  } cases[] = {
+      {"prism", prism, 3, 0},
+      {"skin on a face", skin, edges, 1},
+  };
+  for (const auto& c : cases) {
+    int32_t status = -1;
+    ASSERT_EQ(somapj(&c.node, &status), 0) << c.what;
+    ASSERT_EQ(status, 0) << c.what;
+    const double* r = model.record(c.node, 224);
+    ASSERT_NE(r, nullptr) << c.what;
+    EXPECT_EQ(half(r, 1, 1), 1) << c.what;
+    EXPECT_EQ(word(r, 1, 3), c.first) << c.what;
+    EXPECT_EQ(word(r, 1, 4), c.second) << c.what;
+    int32_t value = -1;
+    sonapk(&c.node, &value, &status);
+    EXPECT_EQ(value, 0) << c.what;
+    // Written once: a second call keeps the record.
+    kov::store<int16_t>(const_cast<double*>(r), 4, 77);
+    somapj(&c.node, &status);
+    EXPECT_EQ(word(model.record(c.node, 224), 1, 3), 77) << c.what;
+  }
+  // A node with parameters takes the short form through the long form's
+  // entry.
+  const int32_t other = model.tree(255, 4, {{l1}, {l2}}, {{14, data}});
+  int32_t status = -1;
+  ASSERT_EQ(somapk(&other, &result, &status), 0);
+  EXPECT_EQ(half(model.record(other, 224), 1, 1), 1);
+  EXPECT_EQ(word(model.record(other, 224), 1, 3), 2);
+  // Without parameters: a node that refers to nothing has no counts (90),
+  // refused at the counts' step whatever the result holds.
+  const int32_t headless = model.element(17, 0);
+  for (const int32_t r : {result, headless}) {
+    const int32_t bare = model.element(255, 12, {{14, data}});
+    kov::test::traces().clear();
+    status = -1;
+    EXPECT_EQ(somapk(&bare, &r, &status), 1);
+    EXPECT_EQ(status, 90);
+    EXPECT_TRUE(traced(90 + 3000, "SOMAPK ;"));
+    EXPECT_EQ(model.record(bare, 224), nullptr);
+  }
+  // One that has its record already is left as it is.
+  std::vector<double> kept(2, 0.0);
+  kov::store<int32_t>(kept.data(), 0, 3);
+  kov::store<int16_t>(kept.data(), 4, 9);
+  const int32_t recorded = model.element(255, 12, {{14, data}, {224, kept}});
+  status = -1;
+  EXPECT_EQ(somapk(&recorded, &headless, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(word(model.record(recorded, 224), 1, 3), 9);
 }
 
 // A surface without its exact form (only its patchwork) gives the same

@@ -312,16 +312,18 @@ TEST_F(HiddenLinesClosing, FailingMotorStopsTheRunOrDropsItsElementAndGivesBackE
     FailingHost::Failure failure;
     int32_t result, status;
     int headers, visible, hidden;
+    int32_t last;  // what LastStatus() answers: the run's status, or that of the element dropped
   } cases[] = {
-      {"no failure", FailingHost::kNone, 0, 0, 2, 18, 6},
+      {"no failure", FailingHost::kNone, 0, 0, 2, 18, 6, 0},
       // The view set-up's status ends the run before any element is read.
-      {"the view set-up answers a status", FailingHost::kInitStatus, 1, 77, 0, 0, 0},
-      // The bridge's 3999 for an empty table drops that element only.
-      {"an element's table is empty", FailingHost::kEmptyTable, 0, 0, 1, 9, 3},
+      {"the view set-up answers a status", FailingHost::kInitStatus, 1, 77, 0, 0, 0, 77},
+      // The bridge's 3999 for an empty table drops that element only; the
+      // motor tells the host the drawing lacks it.
+      {"an element's table is empty", FailingHost::kEmptyTable, 0, 0, 1, 9, 3, 3999},
       // A table that cannot be had ends the whole run with 36.
-      {"an element's table cannot be had", FailingHost::kTableOutOfReach, 1, 36, 0, 0, 0},
+      {"an element's table cannot be had", FailingHost::kTableOutOfReach, 1, 36, 0, 0, 0, 36},
       // A table that names words past its length is not walked: dropped.
-      {"an element's table overruns its length", FailingHost::kTableBeyondItsLength, 0, 0, 1, 9, 3},
+      {"an element's table overruns its length", FailingHost::kTableBeyondItsLength, 0, 0, 1, 9, 3, 27},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -338,10 +340,10 @@ TEST_F(HiddenLinesClosing, FailingMotorStopsTheRunOrDropsItsElementAndGivesBackE
       for (const Segment& s : host.out) EXPECT_EQ(s.instance, 0) << "output of the failing element";
     }
     EXPECT_EQ(kov::test::pool_blocks(1), before);
-    // StartComputation ends the same way.
+    // StartComputation ends the same way, and tells of an element dropped.
     FailingHost again(c.failure);
     again.StartComputation();
-    EXPECT_EQ(again.LastStatus(), c.status);
+    EXPECT_EQ(again.LastStatus(), c.last);
   }
 }
 

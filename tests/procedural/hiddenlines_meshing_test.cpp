@@ -101,6 +101,9 @@ struct Polygon {
 class HiddenLineMeshing : public ::testing::Test {
  protected:
   void SetUp() override {
+    // No model tolerance: the polyline blocks' boxes are their vertices'
+    // own, whatever tolerances an earlier test left.
+    model_.no_tolerances();
     int32_t st = 0;
     EXPECT_EQ(yszyui(&st), 0);
     blocks_ = kov::test::pool_blocks(1);

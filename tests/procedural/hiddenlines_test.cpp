@@ -86,6 +86,7 @@ bool is_edge(const Segment& s, const std::pair<Vec, Vec>& e) {
 class HiddenLines : public ::testing::Test {
  protected:
   void SetUp() override {
+    model_.no_tolerances();  // the display defaults rest on none, whatever ran before
     blocks_ = kov::test::pool_blocks(1);
   }
   void TearDown() override {
@@ -754,12 +755,12 @@ TEST_F(HiddenLines, HostFailuresStopTheRunOrDropTheElementAndFreeEveryTable) {
   }
   struct Case {
     int length;        // what GetBodyPol answers
-    int status;        // status of the run
+    int status;        // what LastStatus() answers: the run's, or the dropped element's
     int32_t dropped;   // the element's polyline table's report (status + 1000 step), 0: none
   } cases[] = {
       {1 << 30, 36, 10036},  // a table that cannot be had: the run stops with 36
-      {0, 0, 12999},         // an empty table: dropped (3999), the run succeeds with no output
-      {7, 0, 11027},         // a table shorter than its first face entry: dropped (27)
+      {0, 3999, 12999},      // an empty table: dropped (3999), the run ends with no output and says so
+      {7, 27, 11027},        // a table shorter than its first face entry: dropped (27)
   };
   for (const Case& c : cases) {
     kov::test::traces().clear();
@@ -785,11 +786,11 @@ TEST_F(HiddenLines, HostFailuresStopTheRunOrDropTheElementAndFreeEveryTable) {
     EXPECT_EQ(host.headers, 0);
   }
   // A table whose polyline part lies beyond its length is not walked: the
-  // element is dropped.
+  // element is dropped, and the run says so.
   CubeHost host({{0, 0, 0}});
   kov::store<int32_t>(host.table.data(), 4, 5000);
   host.StartComputation();
-  EXPECT_EQ(host.LastStatus(), 0);
+  EXPECT_EQ(host.LastStatus(), 27);
   EXPECT_TRUE(host.out.empty());
 }
 
@@ -1025,11 +1026,11 @@ TEST_F(HiddenLines, FaceProviderLabelsItsEntriesAndSkipsThePolylinesOutsideTheVi
     w += 3 + static_cast<std::size_t>(l);
   }
   // A refused meshing: the provider gives the table back, the element is
-  // dropped and the run goes on.
+  // dropped and the run goes on, answering the refusal at its end.
   g_meshing.fail = 3991;
   MeshedFaceHost refused(face);
   refused.StartComputation();
-  EXPECT_EQ(refused.LastStatus(), 0);
+  EXPECT_EQ(refused.LastStatus(), 3991);
   EXPECT_EQ(refused.headers, 0);
   EXPECT_TRUE(refused.saved.empty());
   kov::hl::set_meshing_stand_in(nullptr);

@@ -20,6 +20,7 @@
 #include "cdbtable.h"
 #include "hlr_host.h"
 #include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
@@ -266,6 +267,47 @@ TEST_F(Exhaustion, EveryEntryAnswers36WhereverTheHeapRunsOutAndKeepsNothing) {
       EXPECT_TRUE(kov::fx::verify().empty());
     }
   }
+}
+
+
+// The branch selection of a tree record keeps its selection bytes in a
+// work table, and the replacement of a node's parameters its list of sons:
+// the heap running out does not reach them.
+TEST_F(Exhaustion, TheParametersOfANodeAreReplacedWithoutHeap) {
+  const int32_t node = m.element(255, 4), a = m.element(4), b = m.element(4);
+  const int32_t sons[2] = {m.id(a), m.id(b)}, id = m.id(node), two = 2;
+  int32_t status = -1, answer = -1;
+  kov::testing::heap_fails_after(0);
+  EXPECT_NO_THROW(answer = socpar(&id, sons, &two, &status));
+  kov::testing::heap_fails_after(-1);
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(status, 0);
+  int32_t count = 0;
+  lecnpa(&node, &count);
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(Exhaustion, TheBranchSelectionOfATreeRecordNeedsNoHeap) {
+  std::vector<int16_t> tree(36, 0);
+  const int32_t entries[3][3] = {{3, 2, 100}, {1, 0, 101}, {1, 0, 102}};  // size, sons, element
+  for (int e = 0; e < 3; ++e) {
+    tree[static_cast<size_t>(12 * e)] = static_cast<int16_t>(entries[e][0]);
+    tree[static_cast<size_t>(12 * e + 1)] = static_cast<int16_t>(entries[e][1]);
+    kov::store<int32_t>(tree.data(), 24u * static_cast<unsigned>(e) + 16u, entries[e][2]);
+  }
+  const int8_t wanted = 0;
+  const int32_t k = 0, limit = 0, target_only = 4, mode = 0;
+  int32_t list[5] = {}, matrices[5] = {}, status = -1;
+  kov::testing::heap_fails_after(0);
+  int32_t answer = -1;
+  EXPECT_NO_THROW(answer = csgxf0(nullptr, tree.data(), nullptr, &wanted, &k, &limit, &target_only, &mode, nullptr,
+                                  dynar, list, data, matrices, &status));
+  kov::testing::heap_fails_after(-1);
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(list[3], 1);
+  EXPECT_EQ(kov::load<int32_t>(dynar + 8 * static_cast<std::ptrdiff_t>(list[1]), 0), 102);  // the latest leaf
+  detes(&list[0]);
 }
 
 }  // namespace

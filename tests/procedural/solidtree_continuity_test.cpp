@@ -38,6 +38,7 @@ class Continuity : public ::testing::Test {
  protected:
   void SetUp() override {
     m_.tolerance_set({1e-3, kP, 1e5, 0, 1e-9, 0, 0, 0, 0, 1e-4});
+    kov::topo::clear_script();  // no answers or calls of an earlier test
     elements_ = static_cast<int32_t>(kov::cdb::table().size());
     tables_ = kov::test::pool_blocks(1) - model_tables();
   }

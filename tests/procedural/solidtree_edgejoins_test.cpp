@@ -14,6 +14,7 @@
 #include "kovgeometry.h"
 #include "kovsolidtree.h"
 #include "solidtree_fixture.h"
+#include "worktables_count.h"
 
 namespace {
 
@@ -247,6 +248,26 @@ TEST_F(EdgeJoins, ChainsNoCircleOrLineJoinsAreRefusedByTheHost) {
   EXPECT_EQ(again_descriptor[3], 3);
   EXPECT_EQ(again[0], s);
   EXPECT_EQ(again[2], r);
+}
+
+TEST_F(EdgeJoins, AFailedJoinGivesBackTheCallersListTable) {
+  // The list in a work table of the caller's: the failure frees it (the
+  // handle cleared), its curves stay in the model and no copy is left.
+  const int32_t s = segment({1, -1, 0}, {1, 0, 0}), r = arc(0, kPi / 2), t = segment({5, 5, 5}, {6, 5, 5});
+  const int32_t tables = kov::test::work_tables();
+  int32_t descriptor[5] = {0, 0, 3, 3, 2};
+  const int32_t kind = 2, three = 3;
+  ASSERT_EQ(altes(dynar, &kind, &three, &descriptor[1], &descriptor[0]), 0);
+  const int32_t curves[3] = {s, t, r};
+  for (int32_t k = 0; k < 3; ++k) kov::store<int32_t>(dynar + 4 * (static_cast<std::ptrdiff_t>(descriptor[1]) + k - 1), 0, curves[k]);
+  const int32_t before = live_wires(), unused = 0;
+  int32_t status = 0;
+  EXPECT_EQ(soear1(&unused, dynar, descriptor, &status), 0);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(descriptor[0], 0);
+  EXPECT_EQ(kov::test::work_tables(), tables);
+  EXPECT_EQ(live_wires(), before);
+  for (int32_t k : curves) EXPECT_TRUE(exists(k));
 }
 
 TEST_F(EdgeJoins, OneChainInTheGivenOrderBecomesOneCurveWithItsSenses) {

@@ -535,6 +535,23 @@ TEST_F(Elements, BoxesAreReadFromTheWordTheSubtypeSays) {
   EXPECT_EQ(status, 0);
 }
 
+TEST_F(Elements, AFaceSetCountsItsFacesOrItsOnePlane) {
+  // Three faces of a cube, walked by the topology library; a face set of
+  // one plane counts 1 without a walk.
+  const kov::fx::Solid cube = m_.cube();
+  const int32_t three = m_.tree(253, 52, {Son{cube.faces[0]}, Son{cube.faces[1]}, Son{cube.faces[2]}});
+  const int32_t plane = m_.tree(253, 52, {Son{m_.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}});
+  struct Case {
+    int32_t set, count;
+  };
+  for (const Case& c : {Case{three, 3}, Case{plane, 1}}) {
+    int32_t count = -1, status = -1;
+    EXPECT_EQ(sonkit(&c.set, &count, &status), 0);
+    EXPECT_EQ(status, 0) << c.count;
+    EXPECT_EQ(count, c.count);
+  }
+}
+
 TEST_F(Elements, TheCheckSwitchesStayOffAndTheContextWordIsKeptInPairs) {
   for (auto toggle : {vadswi, vacswi, vorswi, vcxswi, vctare, vpdswi}) {
     int32_t a = -1, b = -1;
@@ -1095,6 +1112,32 @@ TEST_F(Validation, TheEdgeTwoFacesShareIsGradedByItsGapAndTheMergeOfTheLibrary) 
   }
 }
 
+TEST_F(Validation, AFreeEdgeIsComparedWithItsSynonym) {
+  // The face and the triangle below its first edge (an open volume: code 2
+  // from its orientation); the triangle's other two edges are free. One of
+  // them is given a synonym: running along it adds nothing, running
+  // elsewhere is a defect of the geometry (code 1 merged into 3).
+  const double a0 = 2 * t1_;
+  struct Case {
+    const char* what;
+    double shift;
+    int32_t defect;
+  };
+  for (const Case& c : {Case{"a synonym that runs along the free edge", 0.0, 2},
+                        Case{"a synonym that runs elsewhere", 0.25, 3}}) {
+    const int32_t shared = segment(a0, 0.0, 0.5, 0.0);
+    const int32_t free_edge = segment(a0, 0.0, 0.25, -0.5);
+    const int32_t triangle = kov::fx::curve_face(m_, {shared, free_edge, segment(0.25, -0.5, 0.5, 0.0)}, {-1, 1, 1});
+    const int32_t volume = kov::fx::curve_volume(m_, {face_, triangle});
+    ASSERT_TRUE(kov::cdb::set_synonym(free_edge, m_.line({a0 + c.shift, 0, 0}, {0.25 - a0, -0.5, 0}, 0, 1)));
+    int32_t id = m_.id(volume), junctions[5], gaps[5], defect = -1, status = -1;
+    const int32_t unread = 0;
+    ASSERT_EQ(valvom(&id, &unread, junctions, gaps, &defect, &status), 0) << c.what << " " << status;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(defect, c.defect) << c.what;
+  }
+}
+
 TEST_F(Validation, AnElementStandingForAVolumeIsValidatedAsOne) {
   // Type 232 carries its real type in its subtype: 7 is a volume, whose
   // face is graded; 2 (a point) is refused.
@@ -1383,6 +1426,16 @@ TEST_F(Elements, AnExactElementIsMovedByTheLibraryAndItsKeptCopyErased) {
   EXPECT_EQ(elements_in_model(), before);
   kov::topo::script("ytelf4", {1, 186, {}, {}});
   EXPECT_EQ(sotrfx(&volume, shift, &no, &one, &o1, &o2, &status), 1);
+  EXPECT_EQ(status, 186);
+  EXPECT_EQ(elements_in_model(), before);
+  // The same move inside the library's form mode, and its failure.
+  kov::topo::script("ytelf3", {0, 0, {0, 0, 3, 4}, {}});
+  ASSERT_EQ(sotrxs(&volume, shift, &no, &o1, &o2, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(o1, 3);
+  EXPECT_EQ(elements_in_model(), before);
+  kov::topo::script("ytelf3", {1, 186, {}, {}});
+  EXPECT_EQ(sotrxs(&volume, shift, &no, &o1, &o2, &status), 1);
   EXPECT_EQ(status, 186);
   EXPECT_EQ(elements_in_model(), before);
   // A singular matrix is refused before anything is copied.

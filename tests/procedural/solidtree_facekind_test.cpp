@@ -551,3 +551,81 @@ TEST_F(Limits, SweepPathsRepointed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The creation callbacks of the driver tests: one that fails (the status
+// it gives is what the driver answers after the data check) and one that
+// makes nothing, as for an operation node.
+int32_t driver_calls = 0;
+int32_t failing_creation(const int32_t*, const double*, kov_visual_callback, int32_t* result, int32_t* auxiliary,
+                         const int32_t*, int32_t* status) {
+  ++driver_calls;
+  *result = *auxiliary = 0;
+  *status = 99;
+  return 1;
+}
+int32_t empty_creation(const int32_t*, const double*, kov_visual_callback, int32_t* result, int32_t* auxiliary,
+                       const int32_t*, int32_t* status) {
+  ++driver_calls;
+  *result = *auxiliary = *status = 0;
+  return 0;
+}
+
+// The generation driver regenerates the limits of a prism whose polyhedral
+// solid holds a limit node after it, before it checks the data and calls
+// the creation callback, when bit 0 of the option word is clear; with the
+// bit set the prism is left as it is. A prism that no solid holds is
+// refused with 27 at step 18.
+TEST_F(Limits, DriverRegeneratesThePrismsLimitsFirstUnlessTheOptionSaysNot) {
+  for (const int32_t option : {0, -1}) {
+    SCOPED_TRACE(option);
+    kov::test::Words r;
+    r.reals(4, {0, 0, 1}).reals(7, {0, 0, 1, 0, 0, 0, 1, -1}).reals(15, {0, 0, 1});
+    const int32_t profile = model.line({0.5, 0.5, 0}, {1, 0, 0}, 0.0, 1.0);
+    const int32_t prism = model.tree(255, 4, {{profile}}, {Rec{14, r}});
+    const int32_t limit = limit_node(1, prism, level(-0.5), level(2.0));
+    model.tree(17, 0, {Son{prism, 6}, Son{limit, 6}});
+    const std::vector<double> before = description(prism, 7, 14);
+    driver_calls = 0;
+    int32_t result = -1, status = 0;
+    EXPECT_EQ(sogenr(&prism, failing_creation, &option, &result, &status), 1);
+    EXPECT_EQ(status, 99);
+    EXPECT_EQ(driver_calls, 1);
+    const std::vector<double> e = description(prism, 7, 14);
+    if (option == -1) {
+      EXPECT_EQ(e, before);
+      continue;
+    }
+    for (int end = 0; end < 2; ++end) {
+      const double* q = &e[4 * static_cast<size_t>(end)];
+      EXPECT_NEAR(q[2] * (end == 0 ? -0.5 : 2.0) + q[3], 0, 1e-12) << end;
+    }
+  }
+  const int32_t alone = model.element(255, 4, {Rec{14, std::vector<double>(17, 0.0)}});
+  const int32_t option = 0;
+  int32_t result = -1, status = 0;
+  driver_calls = 0;
+  kov::test::traces().clear();
+  EXPECT_EQ(sogenr(&alone, failing_creation, &option, &result, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(driver_calls, 0);
+  EXPECT_TRUE(kov::test::traced(27 + 18000, "SOGENR  ")) << kov::test::trace_dump();
+}
+
+// An operation node (a draft here) is its own result: the callback runs and
+// nothing is defined.
+TEST_F(Limits, DriverTakesAnOperationNodeAsItsOwnResult) {
+  const int32_t draft = model.element(255, 28, {Rec{14, std::vector<double>(3, 0.0)}});
+  const std::size_t elements = kov::cdb::table().size();
+  const int32_t option = -1;
+  int32_t result = 0, status = -1;
+  driver_calls = 0;
+  EXPECT_EQ(sogenr(&draft, empty_creation, &option, &result, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(result, draft);
+  EXPECT_EQ(driver_calls, 1);
+  EXPECT_EQ(kov::cdb::table().size(), elements);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "kovfixtures.h"
 #include "kovsolidtree.h"
 #include "solidtree_fixture.h"
+#include "toposcript.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
 
@@ -35,6 +36,13 @@ class Reports : public kov::test::SolidTreeTest {
     lines_ = {m_.line({0, 0, 0}, {1, 0, 0}, 0, 1), m_.line({1, 0, 0}, {0, 1, 0}, 0, 1),
               m_.line({1, 1, 0}, {-1, 0, 0}, 0, 1), m_.line({5, 0, 0}, {1, 0, 0}, 0, 1)};
     kov::test::traces().clear();
+    kov::topo::clear_script();
+  }
+  // The topology library's calls made here (a face set decomposed without
+  // an answer) are not left for the next test to see.
+  void TearDown() override {
+    kov::topo::clear_script();
+    SolidTreeTest::TearDown();
   }
   std::vector<int32_t> lines_;
 };

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -1194,6 +1195,149 @@ TEST_F(SolidRoad, LateDriverFailureErasesTheDefinedSolidAndItsBlock) {
   EXPECT_EQ(type_of(gen.made), 0) << "the block is erased";
   EXPECT_EQ(kov::cdb::table().size(), elements);
   EXPECT_EQ(work_tables(), tables);
+}
+
+}  // namespace
+
+namespace {
+
+// Routines whose names are seven characters long trace under those seven
+// characters, not padded to eight: each is made to fail at a known step.
+TEST_F(SolidRoad, TraceNamesAtTheirOwnLengths) {
+  const kov::fx::Solid cube = model.cube();
+  const int32_t volume = model.element(7);
+  const int32_t unknown = 987654321;  // names no element
+  double record[3] = {};
+  const int32_t cube_kind = 3, three = 3, none = 0;
+  int32_t node = 0, st = 0;
+  ASSERT_EQ(defpca(&cube_kind, record, &three, nullptr, &none, &node, &st), 0);
+  // A box record whose third value is not 1, on a node whose property
+  // asks for its box.
+  std::vector<double> state(2, 0.0), box(1, 0.0);
+  kov::store<int16_t>(state.data(), 6, 6);
+  for (int h = 0; h < 4; ++h) kov::store<int16_t>(box.data(), 2 * h, static_cast<int16_t>(h == 2 ? 2 : 1));
+  const int32_t boxed = model.element(255, 3, {{3, box}, {172, state}});
+  // An extended error of the generation's domain: conversion code 7, and
+  // one whose conversion item holds two values.
+  auto extended = [](int32_t count) {
+    geinplf____no_exp_();
+    const int32_t mode = 2, code = 12, type = 4, size = 4, zero = 0, eight = 8, values[2] = {7, 7};
+    gecrerf(&mode, "MSP_PR_SOL_Lx_R0", &code, 16);
+    gecrdof(&type, &size, &count, values, &zero, "", &eight, "CONVERTI");
+  };
+  struct Case {
+    const char* name;
+    int32_t diagnostic;
+    std::function<void()> fail;
+  };
+  const std::vector<Case> cases = {
+      {"SOPERR;", 27 + 1000,
+       [&] {
+         extended(1);
+         int32_t message = 0, status = 0;
+         soperr("CALLER  ", &unknown, &message, &status, 8);
+       }},
+      {"SOLEER;", 99 + 4000,
+       [&] {
+         extended(2);
+         int32_t message = 0, status = 0;
+         soperr("CALLER  ", &none, &message, &status, 8);
+       }},
+      {"SOFIER;", 2 + 1000,
+       [] {
+         int32_t type = 5, w1 = 0, w2 = 0, status = 0;
+         sofier("CONVERTI", &type, &w1, &w2, &status, 8);
+       }},
+      {"DEFPEL;", 88 * 1000,
+       [&] {
+         int32_t block = 0, status = 0;
+         const int32_t a = 0, b = 0;
+         defpel(&volume, &a, &b, &block, &status);
+       }},
+      {"SORCOM;", 27 + 1000,
+       [&] {
+         const int32_t brep = 1, code = 3;
+         int32_t status = 0;
+         sorcom(&unknown, &brep, &code, &status);
+       }},
+      {"SOCRBE;", 186 + 3000,
+       [&] {
+         const int32_t selector = 2;
+         int32_t h[4], d[5], status = 0;
+         socrbe(&node, &selector, &h[0], &h[1], &h[2], &h[3], d, &status);
+       }},
+      {"SOCMBE ", 186 + 4000,
+       [&] {
+         const int32_t selector = 2, one = 1, d[5] = {0, 0, 0, 0, 3};
+         int32_t status = 0;
+         socmbe(&node, &selector, &one, &one, &one, &one, d, &status);
+       }},
+      {"SOCEBE ", 186 + 6000,
+       [&] {
+         int32_t status = 0;
+         socebe(&boxed, &cube.faces[0], &status);
+       }},
+      {"SOCLU0 ", 27 + 1000,
+       [&] {
+         int32_t k = 0, v = 0, n = 0, status = 0;
+         soclu0(&node, &k, &v, &n, &status);
+       }},
+      {"SOCLU1 ", 27 + 1000,
+       [&] {
+         const int32_t item = 1;
+         int32_t primary = 0, d[5] = {0, 0, 0, 0, 2}, code = 0, status = 0;
+         double value = 0;
+         soclu1(&node, &item, &primary, dynar, d, &code, &value, &status);
+       }},
+      {"SOCLPT ", 186 + 1000,
+       [&] {
+         const int32_t bare = model.element(255, 4), one = 1;
+         double values[4];
+         int32_t status = 0;
+         soclpt(&bare, &one, &one, values, &status);
+       }},
+      {"CSGLHS;", 1 + 1000,
+       [&] {
+         int32_t d[5], root = 0, status = 0;
+         csglhs(&node, data, d, &root, &status);
+       }},
+  };
+  for (const Case& c : cases) {
+    kov::test::traces().clear();
+    c.fail();
+    EXPECT_TRUE(kov::test::traced(c.diagnostic, c.name)) << c.name << kov::test::trace_dump();
+  }
+  geinplf____no_exp_();
+}
+
+}  // namespace
+
+namespace {
+
+// The search of a data item by key stops a type's walk when an item's
+// identifier repeats the one seen before it (the cursor no longer moves).
+// What is remembered starts afresh for each type: the last identifier met
+// in one type does not stop the next type at its first item, so an item
+// after it is still found.
+TEST_F(SolidRoad, ItemSearchRemembersAfreshForEachType) {
+  geinplf____no_exp_();
+  const int32_t mode = 2, code = 12, integer = 4, text = 2, four = 4, eight = 8, one = 1, zero = 0, two = 2;
+  ASSERT_EQ(gecrerf(&mode, "MSP_PR_SOL_Lx_R0", &code, 16), 0);
+  const int32_t value = 5;
+  // Each type's items are walked from the last one added: integers ZZ
+  // then YY, texts ZZ then CONVERTI.
+  ASSERT_EQ(gecrdof(&integer, &four, &one, &value, &zero, "", &two, "YY"), 0);
+  ASSERT_EQ(gecrdof(&integer, &four, &one, &value, &zero, "", &two, "ZZ"), 0);
+  ASSERT_EQ(gecrdof(&text, &eight, &one, "ABCDEFGH", &zero, "", &eight, "CONVERTI"), 0);
+  ASSERT_EQ(gecrdof(&text, &eight, &one, "ABCDEFGH", &zero, "", &two, "ZZ"), 0);
+  gemjerf(&one);
+  int32_t type = 0, w1 = 0, w2 = 0, status = -1;
+  EXPECT_EQ(sofier("CONVERTI", &type, &w1, &w2, &status, 8), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(type, 2);
+  EXPECT_EQ(w1, 8);
+  EXPECT_EQ(w2, 1);
+  geinplf____no_exp_();
 }
 
 }  // namespace

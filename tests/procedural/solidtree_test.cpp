@@ -220,11 +220,17 @@ TEST_F(SolidNodes, Type232ElementTakesItsRealType) {
   int32_t node = 0, status = 0;
   ASSERT_EQ(defpca(&kind, record, &length, parameters, &n, &node, &status), 0);
   EXPECT_FALSE(kov::is_true(leltem(&node)));
-  ASSERT_EQ(solres(&wrapped, &status), 0);
+  // The permanent node's type-232 parameter of a subtype other than 16 or
+  // 17 is brought to its real type by the node's family (sodefa).
   int32_t type = 0, subtype = 0;
   lectyp(&wrapped, &type, &subtype);
   EXPECT_EQ(type, 13);
   EXPECT_EQ(subtype, 5);
+  EXPECT_EQ(solres(&wrapped, &status), 1) << "already real";
+  EXPECT_EQ(status, 27);
+  int32_t count = -1;
+  ASSERT_EQ(sodefa(&node, &count, &status), 0);
+  EXPECT_EQ(count, 0) << "nothing left to bring";
   EXPECT_EQ(model.record(wrapped, 204), nullptr);
   char text[72];
   int32_t chars = 0;

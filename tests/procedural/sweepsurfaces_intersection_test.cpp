@@ -11,6 +11,7 @@
 #include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kovfixtures.h"
+#include "kovgeometry.h"
 #include "kovlxsystem.h"
 #include "kovsweepcurves.h"
 #include "kovsweepsurfaces.h"
@@ -378,6 +379,33 @@ class CurvePlane : public ::testing::Test {
   Model m;
   int32_t table = 0, ptable = 0, npts = 0, status = 0;
 };
+
+TEST_F(CurvePlane, TwoPointsAreOneNearEachOtherAndInTheSecondModeAlsoAlongTheCurve) {
+  // A curve that comes back to within 5e-7 of its start: its start and
+  // its end are one point in space (mode 1) but 10 apart along the curve
+  // (mode 2); two points 1e-8 apart along its first arc are one in both.
+  const int32_t u = polyline({{0, 0, 0}, {5, 0, 0}, {5, 5e-7, 0}, {0, 5e-7, 0}});
+  const int32_t x1[2] = {m.id(u), 0};
+  const double tol = 1e-6;
+  struct Case {
+    int32_t arcs[2];
+    double t1, t2;
+    int32_t mode, same;
+  };
+  for (const Case& c : {Case{{1, 3}, 0.0, 1.0, 1, 1}, Case{{1, 3}, 0.0, 1.0, 2, 0}, Case{{1, 1}, 0.5, 0.5 + 2e-9, 1, 1},
+                        Case{{1, 1}, 0.5, 0.5 + 2e-9, 2, 1}, Case{{3, 1}, 1.0, 0.0, 2, 0}}) {
+    int32_t same = -1, st = -1;
+    EXPECT_EQ(wsiioe(x1, c.arcs, &c.t1, &c.t2, &c.mode, &tol, &same, &st), 0);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(same, c.same) << c.mode << " " << c.arcs[0] << " " << c.arcs[1];
+  }
+  double length = 0.0;
+  int32_t st = -1;
+  const int32_t arcs[2] = {1, 3};
+  const double a = 0.0, b = 1.0;
+  EXPECT_EQ(wsisar(&x1[0], arcs, &a, &b, &length, &st), 0);
+  EXPECT_NEAR(length, 10.0 + 5e-7, 1e-9);
+}
 
 TEST_F(CurvePlane, CrossingsJunctionsEndsAndArcsInThePlane) {
   const int32_t line2 = polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});

@@ -395,6 +395,7 @@ TEST_F(Marching, SampledCurvesSmoothedOnOneArcStructureWithJoinedArcs) {
         &status);
   ASSERT_EQ(status, 0);
   ASSERT_GT(narc, 1);
+  EXPECT_EQ(kov::geo::cbnin1_fraction(), 0.01) << "the samples are prepared with the fraction 0.01";
   for (int c = 0; c < 2; ++c) {
     const double* rec = reinterpret_cast<double*>(dynar) + (idx[c] - 1);
     EXPECT_EQ(kov::curves::field(rec, 1, 1), narc);
@@ -419,6 +420,113 @@ TEST_F(Marching, SampledCurvesSmoothedOnOneArcStructureWithJoinedArcs) {
   billot(one.data(), out.data(), &len, &kc);
   ASSERT_EQ(len, static_cast<int32_t>(one.size()));
   for (int32_t w = 1; w < len; ++w) EXPECT_EQ(out[w], one[w]) << w;
+}
+
+TEST_F(Marching, JunctionsAreEvenedOutWithinATagAndByTheArcsOwnDegrees) {
+  namespace cv = kov::curves;
+  // Tagged plane arcs (a tag element after each header, no box): from
+  // (0, 0) to (1, 0) and from (1, 0.2) to (2, 0.2). Of one tag their
+  // junction is evened out at its mean; of two tags it is copied as it is.
+  for (const int32_t second_tag : {7, 8}) {
+    SCOPED_TRACE(second_tag);
+    std::vector<double> rec(1 + 2 * 6, 0.0);
+    cv::set_field(rec.data(), 1, 1, 2);
+    cv::set_field(rec.data(), 1, 2, 11);
+    const double xs[2][2] = {{0, 1}, {1, 1}}, ys[2][2] = {{0, 0}, {0.2, 0}};
+    for (int a = 0; a < 2; ++a) {
+      double* arc = rec.data() + 1 + 6 * a;
+      cv::set_field(arc, 1, 1, 6);
+      cv::set_field(arc, 1, 2, 2);
+      cv::set_field(arc, 1, 3, 2);
+      kov::store<int32_t>(arc + 1, 0, a == 0 ? 7 : second_tag);
+      arc[2] = xs[a][0], arc[3] = xs[a][1], arc[4] = ys[a][0], arc[5] = ys[a][1];
+    }
+    std::vector<double> out(rec.size() + 8, -1.0);
+    int32_t len = 0;
+    const int32_t kc = 1;
+    billet(rec.data(), out.data(), &len, &kc);
+    EXPECT_EQ(len, 13) << "two arcs of header, tag and two blocks of 2";
+    const double* a1 = out.data() + 1;
+    const double* a2 = a1 + cv::field(a1, 1, 1);
+    const double end_y = a1[4] + a1[5], start_y = a2[4];
+    EXPECT_EQ(kov::load<int32_t>(a2 + 1, 0), second_tag);
+    if (second_tag == 7) {
+      EXPECT_NEAR(end_y, 0.1, 1e-12);
+      EXPECT_NEAR(start_y, 0.1, 1e-12);
+    } else {
+      EXPECT_NEAR(end_y, 0.0, 1e-12);
+      EXPECT_NEAR(start_y, 0.2, 1e-12);
+    }
+  }
+  // Two space arcs meeting at (1, 1) along (1, 2) with different bends,
+  // one of 6 and one of 8 coefficients: with order 3 both ends take one
+  // curvature, each arc's measured with its own degree.
+  const auto curvature = [](const double* rec, int32_t arc, double t) {
+    int32_t adr = 0;
+    adrarc(rec, &arc, &adr);
+    double d1[3], d2[3];
+    const int32_t three = 3, one = 1, two = 2;
+    appor(rec + (adr - 1), &t, d1, &three, &one);
+    appor(rec + (adr - 1), &t, d2, &three, &two);
+    const double c[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2], d1[0] * d2[1] - d1[1] * d2[0]};
+    const double s = std::sqrt(d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2]);
+    return std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / (s * s * s);
+  };
+  std::vector<double> x1(6, 0.0), y1(6, 0.0), z1(6, 0.0), x2(8, 0.0), y2(8, 0.0), z2(8, 0.0);
+  x1[1] = 1, y1[2] = 1;                    // (t, t^2)
+  x2[0] = 1, x2[1] = 1, y2[0] = 1, y2[1] = 2, y2[2] = 3;  // (1 + t, 1 + 2t + 3t^2)
+  const std::vector<double> rec = kov::fx::curve_record({Arc{x1, y1, z1}, Arc{x2, y2, z2}});
+  std::vector<double> out(rec.size() + 16, 0.0);
+  int32_t len = 0;
+  const int32_t kc = 3;
+  billat(rec.data(), out.data(), &len, &kc);
+  const double k1 = curvature(out.data(), 1, 1.0), k2 = curvature(out.data(), 2, 0.0);
+  EXPECT_GT(k1, 0.0);
+  EXPECT_NEAR(k1, k2, 1e-9 * k1);
+  const auto e = curve_point(out.data(), 1, 1.0), s0 = curve_point(out.data(), 2, 0.0);
+  for (int q = 0; q < 3; ++q) EXPECT_NEAR(e[q], s0[q], 1e-13) << q;
+}
+
+TEST_F(Marching, ARunOfFewerSamplesThanCoefficientsKeepsTheCurveItWasFittedWith) {
+  // Three samples of two parabolas fitted with K = 5: the fit makes three
+  // coefficients and the two higher ones are 0, whatever the work table
+  // held before (a table of its size is left full of NaNs first).
+  const int32_t m = 3, n = 4, k = 5, kc = 2, two = 2, zero = 0;
+  std::vector<double> a(6 * n, 0.0);
+  for (int i = 0; i < m; ++i) {
+    const double x = 0.5 * i;
+    a[i] = x, a[n + i] = x * x;
+    a[3 * n + i] = x, a[4 * n + i] = 1.0 + x * x, a[5 * n + i] = 2.0;
+  }
+  for (int32_t size : {6 * k, 6 * k + 1, 6 * k - 1}) {
+    const int32_t reals = 3;
+    int32_t h = 0, index = 0;
+    ASSERT_EQ(altes(dynar, &reals, &size, &index, &h), 0);
+    double* t = reinterpret_cast<double*>(dynar) + (index - 1);
+    std::fill(t, t + size, std::nan(""));
+    detes(&h);
+  }
+  int32_t idx[2] = {0, 0}, hdl[2] = {0, 0}, narc = 0, status = -1;
+  const double tol = 1e-8;
+  calis(a.data(), &m, &n, &k, &tol, &kc, &two, idx, hdl, &zero, nullptr, nullptr, &zero, nullptr, nullptr, &narc,
+        &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(narc, 1);
+  for (int c = 0; c < 2; ++c) {
+    const double* rec = reinterpret_cast<double*>(dynar) + (idx[c] - 1);
+    // Its arc: header, then K power coefficients a component.
+    const double* arc = rec + 1;
+    ASSERT_EQ(kov::curves::field(arc, 1, 2), k);
+    for (int q = 0; q < 3; ++q)
+      for (int j = 3; j < k; ++j) EXPECT_EQ(arc[1 + q * k + j], 0.0) << c << " " << q << " " << j;
+    const auto s = curve_point(rec, 1, 0.0), e = curve_point(rec, 1, 1.0);
+    EXPECT_NEAR(s[0], 0.0, 1e-7);
+    EXPECT_NEAR(s[1], c, 1e-7);
+    EXPECT_NEAR(e[0], 1.0, 1e-7);
+    EXPECT_NEAR(e[1], 1.0 + c, 1e-7);
+    for (double t : {0.0, 0.25, 0.5, 1.0}) EXPECT_NEAR(curve_point(rec, 1, t)[2], 2.0 * c, 1e-12) << c << " " << t;
+    detes(&hdl[c]);
+  }
 }
 
 TEST_F(Marching, RuledPatchesBetweenTwoSampledCurves) {

@@ -5,6 +5,8 @@
 // the spine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <array>
 #include <cmath>
 #include <string>
@@ -228,6 +230,74 @@ TEST_F(PatchworkLaws, FixedNormalAndGuideSavedPile) {
   }
 }
 
+// Tables of these sizes (8-byte reals, in this order) taken full of NaNs
+// and given back, so that a routine that takes the same ones reads NaNs
+// where it reads what it never wrote.
+void poison(std::initializer_list<int32_t> sizes) {
+  std::vector<int32_t> handles;
+  for (int32_t size : sizes) {
+    const int32_t reals = 3;
+    int32_t h = 0, index = 0;
+    ASSERT_EQ(altes(dynar, &reals, &size, &index, &h), 0);
+    double* t = reinterpret_cast<double*>(dynar) + (index - 1);
+    std::fill(t, t + size, std::nan(""));
+    handles.push_back(h);
+  }
+  for (int32_t& h : handles) detes(&h);
+}
+
+TEST_F(PatchworkLaws, NothingReadIsWhatTheLawNeverWrote) {
+  // One arc sampled 10 times fitted with NCL = 12: its fit makes 10
+  // coefficients a coordinate and the two higher ones are 0. And a guide
+  // whose reference is a plane of the guide saved pile, turned between
+  // two prescribed ends: the pile gives the plane's normal and no second
+  // direction, and the turn stays in the plane about that normal.
+  {
+    Call c;
+    c.fixed = -1;
+    c.fixn = {0, 0, 1};
+    c.dir = {0, 1, 0};
+    c.ncl = 12;
+    std::vector<double> guide = kov::fx::curve_record({Arc{{0.1, 1.8, 0.0}, {0.5, 0.0, 0.3}, {0, 0, 0}}});
+    cv::set_field(guide.data(), cv::kCurveFirstArc, 3, 3);  // 10 samples
+    const int32_t s10 = 10, m10 = 10;
+    poison({12 * s10 + 3 * m10, 4 * s10 + 3 * m10 + 3 * c.ncl + 3, m10});
+    std::vector<double> out;
+    ASSERT_EQ(c.run(guide, &out), 0);
+    const int32_t a = cv::kCurveFirstArc;
+    for (int q = 0; q < 3; ++q)
+      for (int k = 10; k < c.ncl; ++k) EXPECT_EQ(out[a + q * c.ncl + k], 0.0) << q << " " << k;
+    expect_near(law_at(out, c.ncl, 1, 0.5), {0, 1, 0}, 1e-6, "across the guide in the fixed normal's plane");
+  }
+  {
+    s2iraz();
+    // A straight arc of sample count 2: 40 samples.
+    const std::vector<double> guide = kov::fx::curve_record({Arc{{0.1, 1.8}, {0.5, 0}, {0, 0}}});
+    const int32_t S = 40, smax = 40;
+    const int32_t g = m.curve(guide, kov::fx::range_record(1, 0.0, 1, 1.0));
+    const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), none = 0;
+    double v[3] = {0, 0, 0};
+    int32_t kind = -1, st = -1;
+    ASSERT_EQ(s2xstg(&none, &g, &plane, v, &kind, &st), 0);
+    ASSERT_EQ(kind, 1);
+    Call c;
+    c.pile = 1;
+    c.dir = {0, 1, 0};
+    c.ends[0] = c.ends[1] = -1;
+    c.pres = {0, 1, 0, 1, 1, 0, 0, 0, 0};
+    poison({21, 12 * S + 3 * smax, 4 * S + 3 * smax + 3 * c.ncl + 3, smax});
+    std::vector<double> out;
+    ASSERT_EQ(c.run(guide, &out), 0);
+    for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      const V3 d = law_at(out, c.ncl, 1, t);
+      EXPECT_NEAR(d[2], 0.0, 1e-9) << t;
+      EXPECT_NEAR(norm(d), 1.0, 1e-2) << t;
+    }
+    expect_tolerances_kept();
+    s2mraz();
+  }
+}
+
 TEST_F(PatchworkLaws, FailuresGiveTheirStatusAndTheToleranceWordsBack) {
   const std::vector<double> plane = flat_patchwork();
   const std::vector<double> guide = kov::fx::curve_record({Arc{{0.1, 1.8}, {0.5, 0}, {0, 0}}});
@@ -378,7 +448,8 @@ TEST_F(PatchworkLaws, HermiteBlendKeptInTheSurfacesTangentPlane) {
   for (double t : {0.0, 0.5, 1.0}) EXPECT_NEAR(law_at(out, ncl, 1, t)[2], 0.0, 1e-9) << t;
   expect_near(law_at(out, ncl, 1, 0.0), {0, 1, 0}, 1e-9, "start");
   EXPECT_NEAR(maxang, 0.0, 1e-6);
-  expect_near({maxpt[0], maxpt[1], maxpt[2]}, {0.1 + 1.8 * 20.0 / 39.0, 0.5, 0}, 1e-9, "middle sample");
+  // Sample 20 of the 40 (counted from 1), at parameter 19 / 39.
+  expect_near({maxpt[0], maxpt[1], maxpt[2]}, {0.1 + 1.8 * 19.0 / 39.0, 0.5, 0}, 1e-9, "middle sample");
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
   // A guide off the surface by more than TOL: 182.
   const std::vector<double> high = kov::fx::curve_record({Arc{{0.1, 1.8}, {0.5, 0}, {1, 0}}});

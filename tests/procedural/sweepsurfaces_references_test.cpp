@@ -3,6 +3,7 @@
 // and a composite curve is decomposed into its components.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -50,6 +51,30 @@ TEST_F(SweepReferences, ASurfaceBulgingInsideItsPatchIsNoPlane) {
     ASSERT_EQ(carpln(record.data() + 4, p.z.data(), &tolerance, &exact), 0);
     EXPECT_EQ(flag, k / 65536.0 >= tolerance ? 1 : 0);
     EXPECT_EQ(exact, k / 65536.0 >= tolerance ? 1 : 0);
+  }
+}
+
+TEST_F(SweepReferences, LegendreCoefficientsOfPowerCoefficientsAndBack) {
+  // On [0, 1] the constant 1 is sqrt(2) P0 and t = (1 + x) / 2 is
+  // (P0 sqrt(2) + P1 sqrt(2/3)) / 2 in the orthonormal Legendre basis of
+  // [-1, 1]; any polynomial of up to 16 coefficients comes back from the
+  // Legendre basis as it was, read and written with strides.
+  double c[2] = {1.0, 0.0}, l[2];
+  const int32_t one = 1, two = 2;
+  trileg(c, &one, l, &one, &two);
+  EXPECT_NEAR(l[0], std::sqrt(2.0), 1e-12);
+  EXPECT_NEAR(l[1], 0.0, 1e-12);
+  c[0] = 0.0, c[1] = 1.0;
+  trileg(c, &one, l, &one, &two);
+  EXPECT_NEAR(l[0], std::sqrt(2.0) / 2.0, 1e-12);
+  EXPECT_NEAR(l[1], std::sqrt(2.0 / 3.0) / 2.0, 1e-12);
+  for (const int32_t n : {1, 5, 16}) {
+    std::vector<double> p(2 * 16, 0.0), q(2 * 16, -1.0), back(3 * 16, 0.0);
+    for (int32_t k = 0; k < n; ++k) p[2 * k] = std::sin(1.0 + k) / (1.0 + k);
+    const int32_t in = 2, out = 3;
+    trileg(p.data(), &in, q.data(), &in, &n);
+    legtri(back.data(), &out, q.data(), &in, &n);
+    for (int32_t k = 0; k < n; ++k) EXPECT_NEAR(back[3 * k], p[2 * k], 1e-9) << n << " " << k;
   }
 }
 

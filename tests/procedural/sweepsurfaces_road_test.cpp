@@ -145,6 +145,28 @@ TEST_F(SweepRoad, SegmentsSweptBetweenTheirGuidesGiveTheRuledSurfaceOfTheSection
   }
 }
 
+TEST_F(SweepRoad, ASurfaceTheCheckRefusesEndsTheRequestWithTheChecksCode) {
+  // The surface check answers 142 (a surface it refuses): the request
+  // fails with 4302 and the check's code is gmacer's error word.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0});
+  const int32_t plane = m.plane({2, 0, 0}, {1, 0, 1}, {0, 1, 0});
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {1, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(g1), 2);
+  reference.ref(m.id(plane), 15);
+  kov::geo::solid_road_answers().durability = 142;
+  const int32_t mode = 2;
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1);
+  kov::geo::reset_solid_road_answers();
+  EXPECT_EQ(st, 4302);
+  EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 142);
+  Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+}
+
 TEST_F(SweepRoad, ACircleAboutALineThroughTwoGuidesGivesAHalfCylinder) {
   // CIRCLE of class 1: the arc of each station runs through the two
   // guides' points about the centre curve's point; the guides run with the
@@ -276,6 +298,74 @@ TEST_F(SweepRoad, TheCurveChainSetUpListsTheCurvesLawsAndSupportsOfTheRequest) {
     EXPECT_EQ(support[3], 3);
     EXPECT_NEAR(std::fabs(direction[0]), 1.0, 1e-12) << "the plane's normal";
     EXPECT_NEAR(direction[4], 1.0, 1e-12) << "the line's direction";
+    s2mraz();
+  }
+}
+
+TEST_F(SweepRoad, TheChainSetUpTakesASkinOfOneSurfaceAsThatSurfaceAndFiftyCurvesAtMost) {
+  // A chain curve supported by a skin whose two faces lie on one surface:
+  // the surface replaces the skin in the pile element and is taken as the
+  // curve's support (its element in the support table); a skin whose faces
+  // lie on two surfaces stays in the pile element.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t c1 = segment({2, 0, 0}, {2, 2, 0});
+  const auto floor_at = [&](double z) {
+    return m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-1, -3, z}, {12, 0, 0}, {0, 6, 0})}));
+  };
+  const int32_t floor = floor_at(0.0), roof = floor_at(5.0);
+  const auto face = [&](int32_t support, double u0) {
+    return m.face_curve(support, kov::fx::face_curve_record({{1, 1, {u0, 0.1}, {0.5, 0.0}}}),
+                        kov::fx::range_record(1, 0.0, 1, 1.0));
+  };
+  const auto skin = [&](int32_t s1, int32_t s2) {
+    return m.tree(13, 0, {kov::fx::Son{face(s1, 0.1)}, kov::fx::Son{face(s2, 0.5)}}, {kov::fx::Rec{2, {0.0}}});
+  };
+  const int32_t one = skin(floor, floor), two = skin(floor, roof);
+  {
+    // A chain of 52 curves: 50 are taken, the junction codes' column
+    // following the 50 support codes.
+    Pile profile(20), reference(12);
+    const int32_t head[5] = {7, 0, 0, 0, 0}, e[5] = {m.id(c1), 0, 0, 1, 0};
+    profile.push(head);
+    for (int k = 0; k < 52; ++k) profile.push(e);
+    reference.ref(m.id(spine), 1);
+    s2iraz();
+    int32_t state[9] = {7, 1, 0, 0, 0, 0, 0, 0, 0}, count = -1, st = -1, tables[3] = {0, 0, 0};
+    int8_t sides[31];
+    std::memset(sides, -1, sizeof sides);
+    int32_t crvrecs[31], ranges[31], elements[31], laws[31];
+    ASSERT_EQ(s2vini(state, &reference.handle, &profile.handle, &count, sides, crvrecs, ranges, elements, laws, tables,
+                     &st),
+              0)
+        << st;
+    EXPECT_EQ(tables[2], tables[0] + 50);
+    s2mraz();
+  }
+  for (const int32_t support : {one, two}) {
+    SCOPED_TRACE(support == one ? "one surface" : "two surfaces");
+    Pile profile(20), reference(12);
+    const int32_t head[5] = {7, 0, 0, 0, 0}, e1[5] = {m.id(c1), m.id(support), 0, 1, 0};
+    profile.push(head);
+    profile.push(e1);
+    reference.ref(m.id(spine), 1);
+    s2iraz();
+    int32_t state[9] = {7, 1, 0, 0, 0, 0, 0, 0, 0}, count = -1, st = -1, tables[3] = {0, 0, 0};
+    int8_t sides[31];
+    std::memset(sides, -1, sizeof sides);
+    int32_t crvrecs[31], ranges[31], elements[31], laws[31];
+    const int32_t r = s2vini(state, &reference.handle, &profile.handle, &count, sides, crvrecs, ranges, elements,
+                             laws, tables, &st);
+    int32_t e[5] = {0, 0, 0, 0, 0};
+    const int32_t second = 2;
+    ASSERT_EQ(lecpil(&profile.handle, &second, e), 0);
+    if (support == one) {
+      ASSERT_EQ(r, 0) << st;
+      EXPECT_EQ(e[1], m.id(floor));
+      const int32_t* codes = reinterpret_cast<const int32_t*>(dynar) + (tables[0] - 1);
+      EXPECT_EQ(codes[0], floor) << "the surface itself, not the skin's code 3";
+    } else {
+      EXPECT_EQ(e[1], m.id(two));
+    }
     s2mraz();
   }
 }
@@ -722,6 +812,29 @@ TEST_F(SweepRoad, ACurveOfTheChainOnASupportLeavesTheSurfaceAlongTheSupport) {
     EXPECT_NEAR(patch_point(s.data(), rows, 1, 1.0, 0.5)[2], 1.0, 1e-6) << "through the second curve's top";
   }
   kov::geo::clear_border_rework_script();
+}
+
+TEST_F(SweepRoad, ACurveOfTheChainOffItsSupportIsRefusedWithTheSupportAndTheCurve) {
+  // The first curve of the chain given a patchwork surface 5 above it as
+  // its support: its ends do not lie on the support (4116), and gmacer
+  // names the support and the curve.
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const int32_t flat = segment({2, 1, 0}, {2, -1, 0}), other = segment({8, 1, 0}, {8, -1, 0});
+  const int32_t roof =
+      m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-1, -3, 5}, {12, 0, 0}, {0, 6, 0})}));
+  ChainRequest r(m, spine, {g1, g2}, {});
+  const int32_t e1[5] = {m.id(flat), m.id(roof), 0, 1, 0}, e2[5] = {m.id(other), 0, 0, 1, 0};
+  r.profile.push(e1);
+  r.profile.push(e2);
+  const int32_t surfaces = elements_of_type(5);
+  ChainRequest::Outcome o = r.sweep(&ctx);
+  EXPECT_EQ(o.answer, 1);
+  EXPECT_EQ(o.status, 4116) << kov::test::trace_dump();
+  EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(roof));
+  EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + 1), m.id(flat));
+  EXPECT_EQ(elements_of_type(5), surfaces);
 }
 
 TEST_F(SweepRoad, ACurveChainIsSweptWithTheModelRecordsAtAnOffset) {

@@ -99,16 +99,20 @@ TEST_F(Starts, CirclesTangentToTwoLines) {
     return true;
   };
   const double l1[6] = {1, 0, 0, 0, 0, 0};
-  const double l2[6] = {0, 1, 0, 0, 0, 0};
   double a1[3], b1[3], a2[3], b2[3];
   int32_t flag = -9;
   const double q[3] = {2, 0, 0};
-  c2lnln(q, l1, l2, a1, b1, a2, b2, &flag);
-  EXPECT_EQ(flag, 0);
-  EXPECT_TRUE(near(a1, {2, 2, 0}));
-  EXPECT_TRUE(near(b1, {0, 2, 0}));
-  EXPECT_TRUE(near(a2, {2, -2, 0}));
-  EXPECT_TRUE(near(b2, {0, -2, 0}));
+  // The second line's direction of any length.
+  for (const double length : {1.0, 3.0, 0.25}) {
+    const double l2[6] = {0, length, 0, 0, 0, 0};
+    c2lnln(q, l1, l2, a1, b1, a2, b2, &flag);
+    EXPECT_EQ(flag, 0);
+    EXPECT_TRUE(near(a1, {2, 2, 0})) << length;
+    EXPECT_TRUE(near(b1, {0, 2, 0})) << length;
+    EXPECT_TRUE(near(a2, {2, -2, 0})) << length;
+    EXPECT_TRUE(near(b2, {0, -2, 0})) << length;
+  }
+  const double l2[6] = {0, 1, 0, 0, 0, 0};
   // Q at the meeting of the lines: no circle.
   const double origin[3] = {0, 0, 0};
   c2lnln(origin, l1, l2, a1, b1, a2, b2, &flag);

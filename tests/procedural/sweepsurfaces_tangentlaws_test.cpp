@@ -3,6 +3,7 @@
 // prescribed end tangents, and the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -107,6 +108,40 @@ TEST_F(ReferenceTangentLaws, TheDirectionsTurnFromTheStartTangentToTheEndTangent
   EXPECT_EQ(st, 182);
   EXPECT_NE(kov::test::trace_dump().find("SKITGT;"), std::string::npos);
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
+}
+
+TEST_F(ReferenceTangentLaws, AnArcOfFewerSamplesThanCoefficientsKeepsTheLawItWasFittedWith) {
+  // A bent first arc sampled 12 times and a second sampled 10 times, both
+  // fitted with NCL = 12: the second arc's fit makes 10 coefficients a
+  // coordinate and its two higher ones are 0, not the first arc's.
+  std::vector<double> bent = kov::fx::curve_record({Arc{{0, 5, 0}, {0, 0, 3}, {0, 0, 0}}, Arc{{5, 5, 0}, {3, 6, 0}, {0, 0, 0}}});
+  const int32_t w2 = cv::kCurveFirstArc + cv::field(bent.data(), cv::kCurveFirstArc, 1);
+  cv::set_field(bent.data(), cv::kCurveFirstArc, 3, 12);
+  cv::set_field(bent.data(), w2, 3, 3);
+  const int32_t entry = 1, ncl = 12, nbrk = 0, brk = 0;
+  const double dir[3] = {0, 0, 1}, pres[6] = {};
+  const int8_t ends[2] = {0, 0};
+  std::vector<double> out(1 + 2 * (3 * ncl + 4), 0.0);
+  int32_t st = -1;
+  ASSERT_EQ(skitgt(&entry, bent.data(), dir, &ncl, ends, &nbrk, &brk, pres, out.data(), &st), 0);
+  ASSERT_EQ(st, 0);
+  const int32_t a1 = cv::kCurveFirstArc, a2 = a1 + 3 * ncl + 4;
+  double high = 0.0;
+  for (int c = 0; c < 2; ++c) high = std::max(high, std::fabs(out[a1 + c * ncl + 11]));
+  EXPECT_GT(high, 0.0) << "the first arc's fit uses its twelfth coefficient";
+  for (int c = 0; c < 3; ++c)
+    for (int k = 10; k < ncl; ++k) EXPECT_EQ(out[a2 + c * ncl + k], 0.0) << c << " " << k;
+  // The second arc is the unit tangent of its straight line, along (5, 6).
+  for (double t : {0.0, 0.5, 1.0}) {
+    V3 d{};
+    for (int c = 0; c < 3; ++c) {
+      double v = 0.0;
+      for (int k = ncl - 1; k >= 0; --k) v = v * t + out[a2 + c * ncl + k];
+      d[c] = v;
+    }
+    EXPECT_NEAR(d[0], 5.0 / std::sqrt(61.0), 1e-6) << t;
+    EXPECT_NEAR(d[1], 6.0 / std::sqrt(61.0), 1e-6) << t;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // later steps are not built yet and must fail cleanly.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -221,6 +222,25 @@ TEST_F(Sweep, LexicalAnalysisRefusesIllFormedPiles) {
     EXPECT_EQ(st, 4150);
     EXPECT_EQ(gm::get(gm::kIntFirst + 1), 3);
   }
+  // The role checks: a role without a check leaves the element 0 and the
+  // status 0; a role whose types the element lacks gives 27.
+  struct Check {
+    int32_t role, id, answer, status;
+    bool element;
+  };
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  for (const Check& c : {Check{0, m.id(spine), 0, 0, false}, Check{17, m.id(spine), 0, 0, false},
+                         Check{2, m.id(spine), 0, 0, true}, Check{6, m.id(spine), 1, 27, false},
+                         Check{15, m.id(plane), 0, 0, true}}) {
+    int32_t element = -1, status = -1;
+    EXPECT_EQ(s2velt(&c.id, &c.role, &element, &status), c.answer) << c.role;
+    EXPECT_EQ(status, c.status) << c.role;
+    if (c.element) {
+      EXPECT_NE(element, 0) << c.role;
+    } else if (c.status == 0) {
+      EXPECT_EQ(element, 0) << c.role;
+    }
+  }
 }
 
 // -------------------------------------------------------- syntax analysis
@@ -266,6 +286,11 @@ TEST_F(Sweep, SyntaxClassesOfTheRequestsCallersSend) {
       {{{S, 1}, {m.id(guide), 4}}, 6, 0, 4151},                             // without reference
       {{{S, 1}, {G, 7}, {G, 7}}, 5, 1, 0},                                  // CURVE/PT-DIR
       {{{S, 1}, {G, 7}, {G, 7}, {G, 7}}, 5, 0, 4151},
+      // A CONIC whose role-5 curve is its role-2 guide is refused as such
+      // (4138) before its counts are judged; another role-5 curve leaves
+      // the request to its counts, which match no row here (4151).
+      {{{S, 1}, {G, 2}, {G, 5}}, 3, 0, 4138},
+      {{{S, 1}, {G, 2}, {S, 5}}, 3, 0, 4151},
   };
   for (const Case& c : cases) {
     Pile profile(8), reference(12);
@@ -277,7 +302,8 @@ TEST_F(Sweep, SyntaxClassesOfTheRequestsCallersSend) {
     EXPECT_EQ(kind, c.kind);
     EXPECT_EQ(cls, c.cls);
     if (c.status == 4151) {
-      static const char* const keywords[] = {"", "SEGMENT", "", "", "", "CURVE/PT-DIR", "CURVE/UNSPEC"};
+      static const char* const keywords[] = {"", "SEGMENT", "CIRCLE", "CONIC", "CURVE/PT-PT", "CURVE/PT-DIR",
+                                             "CURVE/UNSPEC"};
       EXPECT_EQ(gm::get(gm::kIntCount), 1);
       EXPECT_EQ(gm::get(gm::kIntFirst), reference.handle);
       EXPECT_EQ(gm_text(1), keywords[c.kind]);
@@ -390,6 +416,109 @@ TEST_F(Sweep, RequestWordsOutsideTheKindsAndClassesAreRefusedBeforeAnyWork) {
   }
 }
 
+TEST_F(Sweep, GeometryTheSetUpCannotLocateFailsWithTheLibrarysStatusKept) {
+  // A spine wire that carries no curve cannot be located (27), nor a
+  // role-6 element that is no patchwork surface (27): the set-up fails
+  // with 1994 and the library's status stays in gmacer's error word for
+  // the entry to hand back as the secondary status.
+  const int32_t empty = m.element(3, 0);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
+  const int32_t no_surface = m.element(25, 0);
+  struct Case {
+    const char* what;
+    int32_t cls;
+    std::vector<std::array<int32_t, 2>> refs;
+  };
+  for (const Case& c : {Case{"a spine that carries no curve", 1, {{m.id(empty), 1}, {m.id(guide), 2}}},
+                        Case{"a section surface of no record", 11,
+                             {{m.id(spine), 1}, {m.id(guide), 2}, {m.id(no_surface), 6}}}}) {
+    SCOPED_TRACE(c.what);
+    Pile profile(8), reference(12);
+    profile.profile(1);
+    for (auto [id, role] : c.refs) reference.ref(id, role);
+    s2iraz();
+    gm::set(gm::kErrorWord, 0);
+    int32_t request[7] = {1, c.cls, 0, 0, 0, 0, 0};
+    int32_t ncurves = 0, nlaws = 0, crvrecs[40] = {}, ranges[40] = {}, elements[40] = {}, laws[40] = {};
+    int32_t descriptor[5] = {}, discontinuity = 0, st = 0;
+    EXPECT_EQ(s2mini(&ctx, request, &reference.handle, &profile.handle, &ncurves, &nlaws, crvrecs, ranges, elements,
+                     laws, descriptor, &discontinuity, &st),
+              1);
+    EXPECT_EQ(st, 1994);
+    EXPECT_EQ(gm::get(gm::kErrorWord), 27);
+    s2mraz();
+  }
+}
+
+TEST_F(Sweep, ElementAccessClassifiesCachesAndLocatesTheRecords) {
+  // A single-arc segment of length 5: a straight line, its frame (unit
+  // direction, start point) and values (0, 5, 0); classified once, then
+  // read from the kind cache (description 24) attached to it.
+  const int32_t line = segment({1, 2, 3}, {4, 6, 3});
+  for (int call = 0; call < 2; ++call) {
+    int32_t elrec = 0, crv = 0, range = 0, ana = -1, kind = 0, st = -1;
+    double nine[9], frame[6] = {}, values[3] = {};
+    ASSERT_EQ(adrgen(&line, &elrec, &crv, &range, &ana, &kind, nine, frame, values, &st), 0) << call;
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(ana, 0);
+    const double want[6] = {0.6, 0.8, 0.0, 1, 2, 3};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(frame[k], want[k], 1e-12) << call << " " << k;
+    EXPECT_NEAR(values[1], 5.0, 1e-12);
+    int32_t cache = 0, length = 0;
+    const int32_t k24 = 24;
+    EXPECT_EQ(recdt1(&line, &k24, &cache, &length), 1);
+    EXPECT_EQ(length, 10);
+  }
+  // The straight-line test: a window over two arcs, or of no length, is
+  // no line (23).
+  struct Window {
+    std::vector<double> record, range;
+    int32_t status;
+  };
+  const std::vector<double> two_arcs = kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 1}, {0, 0}, {0, 0}}});
+  const std::vector<double> one_arc = kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}});
+  for (const Window& w : {Window{one_arc, kov::fx::range_record(1, 0.0, 1, 1.0), 0},
+                          Window{two_arcs, kov::fx::range_record(1, 0.0, 2, 1.0), 23},
+                          Window{one_arc, kov::fx::range_record(1, 0.5, 1, 0.5), 23}}) {
+    double frame[6], values[3];
+    int32_t st = -1;
+    EXPECT_EQ(crvln(w.record.data(), w.range.data(), frame, values, &st), 0);
+    EXPECT_EQ(st, w.status);
+  }
+  // A law without sons: the trailer of its record stands for its curve.
+  std::vector<double> words(5 + 14, 0.0);
+  const int32_t bare = m.element(15, 0, {Rec{2, words}});
+  int32_t length = 0, address = 0, subtype = -1, carrier = -1, elrec = 0, crv = 0, range = 0;
+  ASSERT_EQ(adrloi(&bare, &length, &address, &subtype, &carrier, &elrec, &crv, &range), 1);
+  EXPECT_EQ(carrier, 0);
+  EXPECT_EQ(elrec, 14);
+  EXPECT_EQ(range, address + 19 - 14);
+  EXPECT_EQ(crv, range + 3);
+  EXPECT_EQ(length, 5);
+  // A skin of no face has no data record; a wire chained to nothing has
+  // no analytic description (27).
+  const int32_t skin = m.element(13, 0, {Rec{2, {0.0}}}), wire = m.element(3, 0);
+  int32_t count = -1, st = -1;
+  EXPECT_EQ(adrski(&skin, &address, &length, &count), 0);
+  EXPECT_EQ(address, 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(recana(&wire, &address, &length, &st), 1);
+  EXPECT_EQ(st, 27);
+  // The option words of the curve locator.
+  const int8_t y = -1, n = 0;
+  struct Option {
+    int8_t l[4];
+    int32_t word;
+  };
+  for (const Option& o : {Option{{n, y, y, y}, 2}, Option{{y, n, n, n}, 13314}, Option{{y, y, n, n}, 13322},
+                          Option{{y, y, n, y}, 13450}, Option{{y, n, y, n}, 13346}, Option{{y, n, y, y}, 13442}}) {
+    int32_t word = 0;
+    s2cnu(o.l, &word);
+    EXPECT_EQ(word, o.word);
+  }
+}
+
 TEST_F(Sweep, UnspecifiedCurveWithoutLawsGetsFourConstantLaws) {
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
   const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
@@ -462,6 +591,33 @@ TEST_F(Sweep, ReferenceRecordsAndQueriesOfTheSavedPile) {
   EXPECT_EQ(live(0), stacks);
   s2xtst(&top, &largest, &st);
   EXPECT_EQ(largest, 0);
+}
+
+TEST_F(Sweep, ACurveWithNoTraceOnItsSurfaceReferenceIsRefusedWithTheCurveAndTheReference) {
+  // A surface reference on which no trace of the guide is found (this
+  // system's geometry library finds none): 4115 with the curve and the
+  // reference as its two integer parameters and no real or text parameter,
+  // whatever an earlier report left; nothing stays in the saved pile.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
+  // Two patches: no reference plane is made of them.
+  const int32_t floor = m.surface(kov::fx::patchwork_record(
+      1, 2, {kov::fx::flat_patch({-1, -3, 0}, {6, 0, 0}, {0, 6, 0}), kov::fx::flat_patch({5, -3, 0}, {6, 0, 0}, {0, 6, 0})}));
+  s2iraz();
+  const int32_t stacks = live(0), surfaces = elements_of_type(5);
+  gm::set(gm::kRealCount, 2);
+  gm::set(gm::kTextCount, 1);
+  double v[3] = {0.0, 0.0, 0.0};
+  int32_t kind = -1, st = 0;
+  s2xsto(&spine, &guide, &floor, v, &kind, &st);
+  EXPECT_EQ(st, 4115);
+  EXPECT_EQ(gm::get(gm::kIntCount), 2);
+  EXPECT_EQ(gm::get(gm::kIntFirst), m.id(guide));
+  EXPECT_EQ(gm::get(gm::kRealCount), 0);
+  EXPECT_EQ(gm::get(gm::kTextCount), 0);
+  EXPECT_EQ(live(0), stacks);
+  EXPECT_EQ(elements_of_type(5), surfaces);
+  s2mraz();
 }
 
 // ---------------------------------------------------- whole requests

@@ -277,4 +277,169 @@ TEST(CurveChains, SingleCurveModeAnswersTheCurveOrTheKeptCandidate) {
   }
 }
 
+// ------------------------------------------------- the routines gscpc3 uses
+
+TEST(EntityNearness, PointsCurvesAndTheRefusalsOfTheirKindsAndTolerance) {
+  ChainModel m;
+  const int32_t a = m.point({0, 0, 0}), b = m.point({0.5, 0, 0});
+  const int32_t ctx = 0, pa = m.id(a), pb = m.id(b);
+  int32_t answer = -1, status = -1;
+  // Two points at exactly the tolerance lie within it; nearer than their
+  // distance they do not.
+  double tolerance = 0.5;
+  EXPECT_EQ(gsdiee(&ctx, &pa, &pb, &tolerance, &answer, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(answer, 1);
+  tolerance = 0.49;
+  EXPECT_EQ(gsdiee(&ctx, &pa, &pb, &tolerance, &answer, &status), 0);
+  EXPECT_EQ(answer, 0);
+  // A composite is compared as one temporary curve, which is erased.
+  const std::vector<int32_t> sides = m.lines(kSquareU);
+  const int32_t composite = m.composite(m.lines(kSquareU)), side = m.id(sides[1]);
+  const std::size_t before = kov::cdb::table().size();
+  tolerance = 1e-3;
+  EXPECT_EQ(gsdiee(&ctx, &side, &composite, &tolerance, &answer, &status), 0);
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(kov::cdb::table().size(), before) << "the temporary curve is erased";
+  EXPECT_EQ(std::memcmp(kov::gm::bytes(), "GSDIEE  ", 8), 0);
+
+  const int32_t sheet =
+      m.id(m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0})})));
+  struct Case {
+    const char* what;
+    int32_t e1, e2;
+    double tolerance;
+    int32_t status;
+    std::vector<int32_t> ints;
+  };
+  const std::vector<Case> refusals = {
+      {"a surface against a curve", sheet, side, 1e-3, 4911, {2, 1}},
+      {"a negative tolerance", pa, pb, -1e-3, 8119, {4}},
+      {"a tolerance above twice the third", pa, pb, 2 * kHigh * 1.01, 8119, {4}},
+      {"a skin", m.id(m.skin), pb, 1e-3, 27, {m.id(m.skin), 13, 0}},
+  };
+  for (const Case& c : refusals) {
+    answer = -1;
+    EXPECT_EQ(gsdiee(&ctx, &c.e1, &c.e2, &c.tolerance, &answer, &status), 1) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(answer, -1) << c.what << ": written on success only";
+    ASSERT_EQ(kov::gm::get(kov::gm::kIntCount), static_cast<int32_t>(c.ints.size())) << c.what;
+    for (std::size_t k = 0; k < c.ints.size(); ++k)
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + static_cast<int>(k)), c.ints[k]) << c.what;
+    if (c.status == 8119) {
+      EXPECT_EQ(kov::gm::get(kov::gm::kRealCount), 2) << c.what;
+      EXPECT_EQ(kov::gm::real(1), 2 * kHigh) << c.what;
+      EXPECT_EQ(kov::gm::real(2), 0.0) << c.what;
+    }
+  }
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(CompositePieces, EachPieceIsMadeAgainAndACurveOnASupportDrawnOnIt) {
+  ChainModel m;
+  const int32_t composite = m.composite(m.lines(kSquareU));
+  int32_t element = 0, st = 0;
+  giucnz(&composite, &element, &st);
+  const int32_t chain = 122, links = 124;
+  std::vector<int32_t> sons;
+  for (int32_t cursor = 0, son = 0; lecchn(&chain, &element, &cursor, &son) == 0; cursor = son) sons.push_back(son);
+  ASSERT_EQ(sons.size(), 3u);
+  // The second piece carries a curve on a plane (on its chain 124, naming
+  // the plane).
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const std::vector<double> drawn = kov::fx::face_curve_record({kov::fx::FaceArc{1, 1, {1, 0}, {0, 1}}});
+  const std::vector<double> range = kov::fx::range_record(1, 0.0, 1, 1.0);
+  const int32_t sub = m.face_curve(plane, drawn, range);
+  ASSERT_TRUE(kov::cdb::set_reference(sub, plane));
+  ASSERT_EQ(ajochn(&links, &sub, &sons[1]), 0);
+  const std::size_t before = kov::cdb::table().size();
+  const int32_t ctx = 0;
+  int32_t count = -1, pieces[4] = {0, 0, 0, 0}, status = -1;
+  EXPECT_EQ(gsctccf(&ctx, &composite, &count, pieces, &status), 0) << status;
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(count, 3);
+  for (int k = 0; k < 3; ++k) {
+    const std::vector<double> a = ends(pieces[k]), b = ends(m.id(m.lines(kSquareU)[static_cast<std::size_t>(k)]));
+    for (int c = 0; c < 6; ++c) EXPECT_NEAR(a[static_cast<std::size_t>(c)], b[static_cast<std::size_t>(c)], 1e-12) << k;
+  }
+  // The curve on the plane is drawn again from the sub's records.
+  int32_t again = 0;
+  for (const auto& [number, e] : kov::cdb::table())
+    if (number != sub && e.type == 249 && kov::cdb::find(number)->support == plane) again = number;
+  ASSERT_NE(again, 0) << "a new curve on the plane";
+  EXPECT_EQ(std::vector<double>(m.record(again, 2), m.record(again, 2) + drawn.size()), drawn);
+  EXPECT_GT(kov::cdb::table().size(), before);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(CompositePieces, APieceThatCannotBeDefinedFailsWithTheDefinitionsStatus) {
+  struct Case {
+    const char* what;
+    int32_t kind;                 // the record of the second piece changed
+    std::vector<double> words;    // its new content (empty: the record goes)
+    int32_t error;                // the error word after the call
+  };
+  const Case cases[] = {
+      {"a line of no direction", 2, {0, 0, 0, 1, 0, 0}, 186},
+      {"a line without its limits", 3, {}, -1},
+  };
+  for (const Case& c : cases) {
+    ChainModel m;
+    const int32_t composite = m.composite(m.lines(kSquareU));
+    int32_t element = 0, st = 0;
+    giucnz(&composite, &element, &st);
+    const int32_t chain = 122, zero = 0;
+    int32_t first = 0, second = 0;
+    lecchn(&chain, &element, &zero, &first);
+    lecchn(&chain, &element, &first, &second);
+    int32_t address = 0;
+    if (c.words.empty()) {
+      supdst(&second, &c.kind);
+    } else {
+      const int32_t length = static_cast<int32_t>(c.words.size()), flag = 1;
+      ASSERT_EQ(moddes(&second, &c.kind, &length, c.words.data(), &flag, &address, &st), 0);
+    }
+    const int32_t ctx = 0;
+    int32_t count = -1, pieces[4] = {0, 0, 0, 0}, status = -1;
+    EXPECT_EQ(gsctccf(&ctx, &composite, &count, pieces, &status), 1) << c.what;
+    EXPECT_EQ(status, 1997) << c.what;
+    EXPECT_EQ(count, 1) << c.what << ": the first piece was made";
+    if (c.error >= 0) {
+      EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), c.error) << c.what;
+    }
+    EXPECT_TRUE(verify().empty()) << c.what;
+  }
+  // Only a composite is broken into pieces.
+  ChainModel m;
+  const int32_t side = m.id(m.lines(kSquareU)[0]), ctx = 0;
+  int32_t count = -1, pieces[1] = {0}, status = -1;
+  EXPECT_EQ(gsctccf(&ctx, &side, &count, pieces, &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
+TEST(CurveCoincidence, TwoCurvesCoincideOrTheirGapIsReported) {
+  ChainModel m;
+  const int32_t a = m.id(m.lines(kSquareU)[0]), b = m.id(m.lines(kSquareU)[0]);
+  const int32_t c = m.id(m.lines({{0, 0, 0.25}, {1, 0, 0.25}})[0]);
+  const int32_t ctx = 0;
+  int32_t answer = 0, status = -1;
+  EXPECT_EQ(gscte2f(&ctx, &a, &b, &answer, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(answer, 0);
+  EXPECT_EQ(gscte2f(&ctx, &a, &c, &answer, &status), 1);
+  EXPECT_EQ(status, 2520);
+  EXPECT_EQ(kov::gm::get(kov::gm::kIntCount), 2);
+  EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), a);
+  EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + 1), c);
+  EXPECT_EQ(kov::gm::get(kov::gm::kRealCount), 1);
+  EXPECT_NEAR(kov::gm::real(1), 0.25, 1e-12) << "the gap";
+  EXPECT_EQ(gscte2f(&ctx, &a, &a, &answer, &status), 1);
+  EXPECT_EQ(status, 1997);
+  EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 8);
+  const int32_t composite = m.composite(m.lines(kSquareU));
+  EXPECT_EQ(gscte2f(&ctx, &a, &composite, &answer, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(verify().empty());
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "kov/lxsyscomd.h"
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
+#include "kov/polyblock.h"
 #include "kovtransforms.h"
 #include "poolcount.h"
 #include "toposcript.h"
@@ -140,6 +141,45 @@ TEST(PolyhedralLines, MergedPointsAndSegmentLimits) {
   const double none[3] = {0, 0, 0};
   EXPECT_EQ(xlnpo5(origin, none, limits, &t2, &n, pts.data(), &status), 1);
   EXPECT_EQ(status, 1);
+}
+
+TEST(PolyhedralLines, ABarHitTakesTheNormalsOfEveryFaceThatHoldsIt) {
+  // One bar held by the one loop of each of 20 faces (more than any fixed
+  // list would hold): 16 facing +x, 4 facing +z. The direction at the bar
+  // is their sum made unit.
+  constexpr int32_t kFaces = 20, kFaceUnits = 5;
+  const int32_t sv = 3 * 2 + 6, svlen = 2 + kFaces * kFaceUnits, ibar = sv + svlen;
+  std::vector<double> words(static_cast<std::size_t>(ibar), 0.0);
+  kov::pb::Block b(words.data());
+  b.set_i16(kov::pb::kNvByte, 2);
+  b.set_i16(kov::pb::kNsByte, 1);
+  b.set_i16(kov::pb::kNbByte, 1);
+  b.set_i32(kov::pb::kIbarByte, ibar);
+  b.set_r8(kov::pb::unit_byte(10), 1.0);  // vertex 2 at (1, 0, 0)
+  b.set_word(sv, 1, svlen);
+  b.set_word(sv, 2, kFaces);
+  for (int32_t k = 0; k < kFaces; ++k) {
+    const int32_t f = sv + 2 + k * kFaceUnits;
+    b.set_word(f, 1, kFaceUnits);
+    b.set_word(f, 2, 1);
+    b.set_r8(kov::pb::unit_byte(f) + kov::pb::kFaNormalByte + 8u * (k < 16 ? 0u : 2u), 1.0);
+    b.set_word(f, kov::pb::kFaFirstDomainWord, 1);
+    b.set_word(f, kov::pb::kFaFirstDomainWord + 1, 1);
+  }
+  b.set_i16(kov::pb::unit_byte(ibar), 1);
+  b.set_i16(kov::pb::unit_byte(ibar) + 2, 2);
+  double hit[2] = {0.0, 0.5};
+  kov::store<int32_t>(hit, 0, 2);  // a bar hit
+  kov::store<int32_t>(hit, 4, 1);  // on bar 1
+  const int16_t bars[3] = {1, 2, 0}, nb = 1;
+  const double frame[6] = {0, 1, 0, 0.5, -1, 0};
+  double point[3] = {}, direction[3] = {};
+  int32_t count = 1, status = -1;
+  EXPECT_EQ(xlnpo3(hit, hit, &count, bars, &nb, words.data(), frame, point, direction, &status), 0);
+  EXPECT_EQ(status, 0);
+  const double length = std::sqrt(16.0 * 16.0 + 4.0 * 4.0);
+  expect_near({direction[0], direction[1], direction[2]}, {16.0 / length, 0.0, 4.0 / length}, "direction");
+  expect_near({point[0], point[1], point[2]}, {0.5, -0.5, 0.0}, "point");
 }
 
 }  // namespace

@@ -1309,12 +1309,15 @@ TEST(PlacedNodes, AFailureLeavesNoResultAndErasesWhatWasMade) {
     int32_t kind;
     bool singular, data14, bad_parameter;
     int32_t status;
+    bool path = false;  // a point path first: its copy is itself, and it stays
   };
   const Case cases[] = {
       {"singular placement", 1, true, true, false, 186},
       {"no node data", 1, false, false, false, 202},
       {"a parameter that cannot be moved", 1, false, true, true, 27},
       {"a sweep whose profile cannot be rebuilt", 24, false, true, false, 63},
+      {"a point path before a parameter that cannot be moved", 1, false, true, true, 27, true},
+      {"a point path and no node data", 1, false, false, false, 202, true},
   };
   for (const Case& c : cases) {
     Model m;
@@ -1330,16 +1333,25 @@ TEST(PlacedNodes, AFailureLeavesNoResultAndErasesWhatWasMade) {
       int32_t address = 0, st = 0;
       ajodes(&node, &kind, &len, &w, &flag, &address, &st);
     }
-    add_sons(node, {plane, frame, other});
+    const int32_t path = c.path ? m.element(36) : 0;
+    if (c.path)
+      add_sons(node, {path, plane, frame, other});
+    else
+      add_sons(node, {plane, frame, other});
     const std::size_t before = model_size();
     const int32_t tables = kov::test::pool_blocks(1);
     int32_t result = -1, status = 0;
     EXPECT_EQ(travob(&node, &result, &status), 0);
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(result, 0) << c.what;
-    EXPECT_EQ(model_size(), before) << c.what << ": the copies are erased";
+    EXPECT_EQ(model_size(), before) << c.what << ": the copies are erased, the node's own parameters stay";
     EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
-    EXPECT_EQ(sons_of(node).size(), 3u) << c.what;
+    EXPECT_EQ(sons_of(node).size(), c.path ? 4u : 3u) << c.what;
+    if (c.path) {
+      int32_t type = 0, subtype = 0;
+      lectyp(&path, &type, &subtype);
+      EXPECT_EQ(type, 36) << c.what << ": the point path is the node's, not a copy";
+    }
     EXPECT_TRUE(verify().empty()) << c.what;
   }
 }
@@ -1358,6 +1370,41 @@ int32_t general_move(std::vector<int32_t> list, const double* m, int32_t* failin
   dupob4(list.data(), &n, m, &h, &det, failing, &status);
   EXPECT_EQ(list, given) << "every entry given back";
   return status;
+}
+
+// The host's movers of item lists (type 11) and point sets (type 14) are
+// taken over here to see the scale they are given.
+double g_item_scale = 0.0;
+int g_item_calls = 0;
+
+}  // namespace
+
+KOV_EXTERN_C int32_t trcpt(const double* scale, const double*, const int32_t*) {
+  g_item_scale = *scale;
+  ++g_item_calls;
+  return 1;
+}
+KOV_EXTERN_C int32_t trcst(const double* scale, const double*, const int32_t*) {
+  g_item_scale = *scale;
+  ++g_item_calls;
+  return 1;
+}
+
+namespace {
+
+TEST(GeneralMoves, ItemListsAndPointSetsAreGivenTheCallersDeterminant) {
+  for (const int32_t type : {11, 14}) {
+    Model m;
+    const int32_t items = m.element(type, 0, {{2, {1.0, 2.0, 3.0}}});
+    std::vector<int32_t> list = {items};
+    const int32_t n = 1, h = 0;
+    const double det = 5.0;  // the caller's, not the matrix's own 8
+    int32_t failing = -1, status = -1;
+    g_item_calls = 0;
+    EXPECT_EQ(dupob4(list.data(), &n, kDouble, &h, &det, &failing, &status), 0) << type;
+    EXPECT_EQ(g_item_calls, 1) << type;
+    EXPECT_EQ(g_item_scale, 5.0) << type;
+  }
 }
 
 TEST(GeneralMoves, AVolumeIsTurnedOverForANegativeDeterminantOnly) {
@@ -1519,6 +1566,19 @@ TEST(GeneralMoves, RefusalsStopTheLoopWithTheirPositionAndGiveEveryWordBack) {
     lecztr(&plane, &zero, &word);
     EXPECT_EQ(word, 5) << c.what << ": the plane's transient word";
     EXPECT_TRUE(verify().empty()) << c.what;
+  }
+  {
+    // A plane without its frame is not moved and still gets its transient
+    // word back.
+    Model m;
+    const int32_t bare = m.element(4);
+    const int32_t zero = 0, mark = 9;
+    modiztr(&bare, &zero, &mark);
+    int32_t failing = -1, word = 0;
+    EXPECT_EQ(general_move({bare, m.point({1, 2, 3})}, kDouble, &failing), 0);
+    lecztr(&bare, &zero, &word);
+    EXPECT_EQ(word, 9);
+    EXPECT_TRUE(verify().empty());
   }
   {
     // A record that its transformer cannot move is a failure at its
@@ -1863,6 +1923,39 @@ TEST(FamilyCopies, CopiesAreMovedByTheirChainAndTheOriginalStays) {
   }
 }
 
+TEST(FamilyCopies, CopiesOfTubesInATubeWorkspaceAreHandedToTheHostsHook) {
+  // Elements of types 21 and 22 copied in a workspace of subtype 36 or 37
+  // pass through the host's hook (announced on standard output here); in
+  // another workspace, or of another type, they do not.
+  struct Case {
+    const char* what;
+    int32_t type, workspace_subtype;
+    bool handed;
+  };
+  const Case cases[] = {
+      {"a tube in workspace 36", 21, 36, true},
+      {"a tube part in workspace 37", 22, 37, true},
+      {"a tube in another workspace", 21, 5, false},
+      {"a point in workspace 36", 1, 36, false},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    const int32_t set = m.element(300, c.workspace_subtype);
+    const int32_t tube = m.element(c.type, 0, {{2, {1, 2, 3}}});
+    ASSERT_TRUE(kov::cdb::join_set(tube, set));
+    const int32_t flag = kov::kTrue;
+    int32_t result = 0, status = -1;
+    testing::internal::CaptureStdout();
+    const int32_t answer = dupfam(&tube, &flag, &result, &status);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(answer, 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_NE(result, 0) << c.what;
+    EXPECT_EQ(out.find("pipkuc") != std::string::npos, c.handed) << c.what << ": " << out;
+    EXPECT_TRUE(verify().empty()) << c.what;
+  }
+}
+
 TEST(FamilyCopies, RefusalsAndTheSourceOfAFailedCopy) {
   Model m;
   const int32_t flag = kov::kTrue, h = 0;
@@ -2106,7 +2199,7 @@ TEST(SweepRebuild, TheRoadStopsAtTheSweepGenerationsStepsWithTheirStatusAndLeave
     EXPECT_EQ(status, code) << c.what;
     EXPECT_TRUE(kov::test::traced(1000 * c.step + code, "TRAVLO ;")) << c.what;
     EXPECT_TRUE(c.step == 24 ? kov::test::traced(3 + 100 * 27, "INVERSION SPINE ")
-                             : kov::test::traced(1 + 100 * 14, "YTSWD1  "))
+                             : kov::test::traced(1 + 100 * 14, "YTSWD1"))
         << c.what;
     EXPECT_EQ(result, working) << c.what;
     // The decoded copies of the profile's lines are erased; the model
@@ -2244,5 +2337,52 @@ TEST(SweepRebuild, AFailedDecodeChangesNothingAndGivesTheStateWordBack) {
     swcrep(&on, &off);
     *word = 0;
     EXPECT_TRUE(verify().empty());
+  }
+}
+
+// Each entity's kind is judged before whether it was found: an entity whose
+// element is gone is a kind not accepted (27, with type and subtype 0); a
+// found flag of 0 on an element of the right kind gives 6.
+TEST(ApplyTransformation, AnEntityIsJudgedByItsKindBeforeItIsLookedFor) {
+  enum Which { kMoved, kBy };
+  struct Case {
+    const char* what;
+    Which gone;       // whose element is erased
+    bool unfound;     // found flag 0 for every existing element instead
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"the element is gone", kMoved, false, 27},
+      {"the transformation is gone", kBy, false, 27},
+      {"neither is found", kMoved, true, 6},
+  };
+  for (const bool move : {false, true}) {
+    for (const Case& c : cases) {
+      Model m;
+      const int32_t curve = m.curve(kov::fx::curve_record({kov::fx::Arc{{0, 1}, {0, 0}, {0, 0}}}),
+                                    kov::fx::range_record(1, 0.0, 1, 1.0));
+      const int32_t turn = m.element(9, 0, {{2, {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0}}});
+      const int32_t context = 0, entity = m.id(curve), by = m.id(turn);
+      int32_t gone = c.gone == kMoved ? curve : turn, scratch = 0;
+      if (!c.unfound) mbueff(&gone, &scratch);
+      if (c.unfound) m.answers().access = 0;
+      int32_t result = -1, status = -1;
+      const int32_t answer =
+          move ? gtsrp1(&context, &entity, &by, &status) : gscgcv(&context, &entity, &by, &result, &status);
+      m.answers().access = 1;
+      EXPECT_EQ(answer, 1) << c.what << move;
+      EXPECT_EQ(status, c.status) << c.what << move;
+      const int32_t named = c.gone == kMoved ? entity : by;
+      if (c.status == 27) {
+        ASSERT_EQ(kov::gm::get(kov::gm::kIntCount), 3) << c.what << move;
+        EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), named) << c.what << move;
+        EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + 1), 0) << c.what << move;
+        EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + 2), 0) << c.what << move;
+      } else {
+        ASSERT_EQ(kov::gm::get(kov::gm::kIntCount), 1) << c.what << move;
+        EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), named) << c.what << move;
+      }
+      EXPECT_TRUE(verify().empty()) << c.what;
+    }
   }
 }

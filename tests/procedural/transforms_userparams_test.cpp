@@ -17,6 +17,7 @@
 #include "kovudbbase.h"
 #include "kovvexiowob.h"
 #include "poolcount.h"
+#include "tracehook.h"
 
 using kov::fx::Model;
 using kov::fx::Rec;
@@ -203,6 +204,14 @@ TEST(UserRecords, RefusalsKeepTheRecordAndGiveTheirParameters) {
   const int32_t g1 = 1;
   EXPECT_EQ(gicpmp(&ws, &gone, &g1, &k1, &value, &status), 1);
   EXPECT_EQ(status, 6);
+  // The conversion's found flag decides, also for an element still held.
+  m.answers().access = 0;
+  EXPECT_EQ(gicpmp(&ws, &id, &g1, &k1, &value, &status), 1);
+  m.answers().access = 1;
+  EXPECT_EQ(status, 6);
+  EXPECT_EQ(kov::gm::get(kov::gm::kIntCount), 1);
+  EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), id);
+  EXPECT_EQ(stored_bytes(id), before);
 
   // No keys under a first key: handle 0, status 0, no table left.
   const int32_t tables = kov::test::pool_blocks(1);
@@ -468,6 +477,36 @@ TEST(UserLinks, ACopyTakesItsLinksFromItsSource) {
   EXPECT_EQ(pudupt(&l.user, &shared, &status), 1);
   EXPECT_EQ(status, 100);
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  EXPECT_TRUE(verify().empty());
+}
+
+// The repair of an element that is gone fails at its first step (2, the
+// element's number) with 2557 and the number's 107 in the error word; a
+// copy whose links cannot be made is traced by the list's routine under its
+// own name.
+TEST(UserLinks, FailuresAreTracedWithTheirStepAndName) {
+  UserModel m;
+  const int32_t gone = m.user({});
+  const Linked l = linked_surface(m);
+  const int32_t ws = 0, gid = m.id(gone), sid = m.id(l.surface);
+  int32_t scratch = 0, mode = -1, status = 0;
+  int32_t g = gone;
+  mbueff(&g, &scratch);
+  kov::test::traces().clear();
+  EXPECT_EQ(puaruw(&ws, &gid, &sid, &mode, &status), 1);
+  EXPECT_EQ(status, 2557);
+  EXPECT_EQ(mode, 3);
+  EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 107);
+  EXPECT_TRUE(kov::test::traced(2, "GCWPR2  ;")) << kov::test::trace_dump();
+
+  const int32_t shared = m.user({});
+  m.tree(5, 0, {{shared}}, {Rec{2, std::vector<double>(20, 0.0)}});
+  m.tree(5, 0, {{shared}}, {Rec{2, std::vector<double>(20, 0.0)}});
+  const int32_t one = 1;
+  kov::test::traces().clear();
+  EXPECT_EQ(pudupf(&l.user, &shared, &one, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(kov::test::traced(1027, "PUDUPF;")) << kov::test::trace_dump();
   EXPECT_TRUE(verify().empty());
 }
 

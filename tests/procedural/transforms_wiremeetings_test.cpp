@@ -152,13 +152,14 @@ TEST(WireMeetings, ExactFacesAndRefusals) {
   EXPECT_EQ(status, 27);
 
   // A reference to a polyhedral solid: the host keeps no placement context,
-  // so the call fails with the error word 256 and status 0.
+  // so the call fails with the error word 256, and a status that says it
+  // failed (not 0).
   const int32_t cube17 = kov::fx::polyhedral_cube(m);
   const int32_t ref = m.element(244, 17);
   ASSERT_TRUE(kov::cdb::set_reference(ref, cube17));
   const int32_t ref_id = m.id(ref);
   EXPECT_EQ(gsoxmb(&ctx, &line, &ref_id, &count, &stack, &status), 1);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1997);
   EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 256);
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(verify().empty());

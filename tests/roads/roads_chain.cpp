@@ -258,6 +258,21 @@ void run_chain(kov::fx::Model& m, int32_t solid, const Exact& x, const char* nam
 
 }  // namespace
 
+int32_t face_on_plane(kov::fx::Model& m, int32_t solid, const Vec& n, double d) {
+  for (int32_t f : faces_of_solid(solid)) {
+    int32_t plane = 0;
+    if (lecnpl(&f, &plane) != 0 || plane == 0) continue;
+    // The plane's frame by columns: origin, first and second direction.
+    const double* r = m.record(plane, 2);
+    const Vec o{r[0], r[3], r[6]}, u{r[1], r[4], r[7]}, v{r[2], r[5], r[8]};
+    Vec normal = cross(u, v);
+    normal = mul(1.0 / norm(normal), normal);
+    if (std::fabs(std::fabs(dot(normal, n)) - 1) < 1e-12 && std::fabs(dot(n, o) - d) < 1e-12) return f;
+  }
+  ADD_FAILURE() << "no face on the plane";
+  return 0;
+}
+
 Figures check_chain(kov::fx::Model& m, int32_t solid, const Exact& x, const char* name) {
   Figures fig;
   run_chain(m, solid, x, name, fig);

@@ -273,6 +273,10 @@ inline std::vector<int32_t> faces_of_solid(int32_t solid) {
   return faces;
 }
 
+// The face of a solid (or block) whose plane is n.p = d (n unit, either
+// way round); 0 and a failure when there is none.
+int32_t face_on_plane(kov::fx::Model& m, int32_t solid, const Vec& n, double d);
+
 // No answer queued in the stand-ins' scripts, no display attribute a test
 // set in the utilities stand-in.
 inline bool nothing_scripted() {

@@ -413,8 +413,9 @@ namespace {
 
 // A face the hidden-line providers cannot mesh (here one of a generated
 // box whose plane lost its frame for the time of the drawing) leaves a
-// trace of the element it was left out with, the run going on: the drawing
-// of a solid never loses a face without a word.
+// trace of the element it was left out with, the run going on and its
+// status telling the host (27: the face's plane has no record): the
+// drawing of a solid never loses a face without a word.
 TEST(RoadsHiddenLines, AFaceThatFailsToMeshIsLeftOutWithATrace) {
   kov::fx::Model m;
   m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9, 0.01});
@@ -440,7 +441,7 @@ TEST(RoadsHiddenLines, AFaceThatFailsToMeshIsLeftOutWithATrace) {
     kov::test::traces().clear();
     kov::test::ModelElementHost host(solid);
     host.StartComputation();
-    EXPECT_EQ(host.LastStatus(), 0);
+    EXPECT_EQ(host.LastStatus(), lost == 1 ? 27 : 0);
     // (The mesher refuses the element with its face: nothing of it is
     // drawn.)
     EXPECT_EQ(host.visible > 0, lost == 0);

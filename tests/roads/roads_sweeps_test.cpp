@@ -66,22 +66,6 @@ int32_t generated_cylinder(kov::fx::Model& m) {
   return generated(m, 7, w);
 }
 
-// The face of a solid whose plane is n.p = d (n unit, either way round).
-int32_t face_on_plane(kov::fx::Model& m, int32_t solid, const Vec& n, double d) {
-  for (int32_t f : faces_of_solid(solid)) {
-    int32_t plane = 0;
-    if (lecnpl(&f, &plane) != 0 || plane == 0) continue;
-    // The plane's frame by columns: origin, first and second direction.
-    const double* r = m.record(plane, 2);
-    const Vec o{r[0], r[3], r[6]}, u{r[1], r[4], r[7]}, v{r[2], r[5], r[8]};
-    Vec normal = cross(u, v);
-    normal = mul(1.0 / norm(normal), normal);
-    if (std::fabs(std::fabs(dot(normal, n)) - 1) < 1e-12 && std::fabs(dot(n, o) - d) < 1e-12) return f;
-  }
-  ADD_FAILURE() << "no face on the plane";
-  return 0;
-}
-
 // A face's contour as a sweep takes it: its edges' identifiers in the
 // loop's order, and its plane's.
 struct Contour {

@@ -126,16 +126,16 @@ class PolyhedraHost : public KovLxHLRMotor {
     out.clear();
     drawn.clear();
   }
-  // What went wrong in the last run, or an empty text: a status, or an
-  // instance of which nothing came back (the motor skips an instance it
-  // cannot read and answers 0, its refusal only in the trace).
+  // What went wrong in the last run, or an empty text: a status (that of
+  // the run, or of an instance the motor left out because it could not read
+  // it), or an instance of which nothing came back.
   std::string run_failure() const {
     if (LastStatus() != 0) return "the run answered status " + std::to_string(LastStatus());
     int none = 0;
     for (std::size_t k = 0; k < instances_.size(); ++k) none += k >= drawn.size() || !drawn[k];
     if (none == 0) return {};
     return std::to_string(none) + " of " + std::to_string(instances_.size()) +
-           " instances drew nothing (skipped: see the trace)";
+           " instances drew nothing";
   }
 
   // The table of a host element number, or null when it names none.

@@ -100,6 +100,46 @@ TEST(Arena, FreedSpaceIsReusedAndCoalesced) {
   });
 }
 
+TEST(Arena, TheBlockAtTheTopMovesWhenTheArenaHasNoRoomAboveIt) {
+  // The arena filled to its end, then a hole of 1 MiB freed low down: the
+  // block that ends the used part cannot grow in place, so it moves into
+  // the hole with its contents.
+  in_fresh_process([] {
+    auto* hole = static_cast<unsigned char*>(arena_alloc(1u << 20));
+    KOV_EXPECT(hole != nullptr);
+    std::vector<std::pair<unsigned char*, std::size_t>> held;
+    for (std::size_t size = std::size_t{1} << 29; size >= 4096; size /= 2)
+      while (auto* p = static_cast<unsigned char*>(arena_alloc(size))) held.emplace_back(p, size);
+    auto& top = *std::max_element(held.begin(), held.end());
+    const std::size_t have = top.second;  // the bytes asked for (all a sanitizer build opens)
+    KOV_EXPECT(have < (1u << 19));
+    std::memset(top.first, 0x5a, have);
+    arena_free(hole);
+    auto* moved = static_cast<unsigned char*>(arena_realloc(top.first, have + 4096));
+    KOV_EXPECT(moved != nullptr);
+    KOV_EXPECT(std::all_of(moved, moved + have, [](unsigned char c) { return c == 0x5a; }));
+    top.first = moved;
+    for (const auto& b : held) arena_free(b.first);
+  });
+}
+
+TEST(Arena, TheBlockAtTheEndOfAFullArenaGrowsNowhere) {
+  // Every byte taken, down to the last block at the arena's very end: its
+  // growth finds no room anywhere and is refused, without a look past the
+  // end for a free neighbour.
+  in_fresh_process([] {
+    std::vector<unsigned char*> held;
+    for (std::size_t size = std::size_t{1} << 29; size >= 8; size /= 2)
+      while (auto* p = static_cast<unsigned char*>(arena_alloc(size))) held.push_back(p);
+    KOV_EXPECT(arena_top() == kov_arena_size());
+    unsigned char* last = *std::max_element(held.begin(), held.end());
+    KOV_EXPECT(last + arena_usable(last) == kov_arena_base() + kov_arena_size());
+    KOV_EXPECT(arena_realloc(last, arena_usable(last) + 64) == nullptr);
+    KOV_EXPECT(arena_live(last));
+    for (unsigned char* p : held) arena_free(p);
+  });
+}
+
 // True when the page holding p is in memory.
 bool resident(const unsigned char* p) {
   const std::uintptr_t page = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{4095};
@@ -160,6 +200,15 @@ TEST(AllocationLayer, PrefixAndRunningTotal) {
   p = static_cast<unsigned char*>(realoc(p, 5000));
   EXPECT_EQ(kov::load<int32_t>(p - 8, 0), 5000);
   EXPECT_EQ(alloc_total(), before + 5008);
+  // Down to no data at all: the prefix alone; a negative length is refused
+  // and the block kept.
+  p = static_cast<unsigned char*>(realoc(p, 0));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(kov::load<int32_t>(p - 8, 0), 0);
+  EXPECT_EQ(alloc_total(), before + 8);
+  EXPECT_EQ(realoc(p, -1), nullptr);
+  EXPECT_EQ(kov::load<int32_t>(p - 8, 0), 0);
+  EXPECT_EQ(alloc_total(), before + 8);
   deloc(p);
   EXPECT_EQ(alloc_total(), before);
   EXPECT_EQ(alloc(0), nullptr);

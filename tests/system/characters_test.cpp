@@ -392,9 +392,9 @@ TEST(Characters, FeetInchesAndFraction) {
     double factor, value;
     int32_t status;
   } cases[] = {
-      {"5'6\"1/2", 12, 66.5, 0},
-      {"-5'", 1, -5, 0},
-      {"5'6\"", 1, 5.5, 0},
+      {"5'6\"1/2", 12, 66.5, 99},  // a good text leaves the status as it was
+      {"-5'", 1, -5, 99},
+      {"5'6\"", 1, 5.5, 99},
       {"5'6\"1/0", 1, 5.5, 1},  // a zero denominator: no fraction
       {"5x'", 1, 5, 1},         // computed all the same
       {"56", 1, 0, 1},          // no mark at all

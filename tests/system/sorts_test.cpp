@@ -225,11 +225,18 @@ TEST(Sorts, TassinKeepsRowsNotEqualToTheKey) {
   EXPECT_EQ(out[1], 1);
   EXPECT_EQ(out[2], 5);
   EXPECT_EQ(out[3], 0);
-  // Nothing to copy: kept is still written.
-  n = 0;
-  kept = -1;
-  tassin(&key, rows, &L, &n, out, &kept);
-  EXPECT_EQ(kept, 0);
+  // No rows, or rows of no length: nothing at all, kept unwritten.
+  for (int32_t bad : {0, -1}) {
+    int32_t rows_n = bad, len = 2;
+    kept = -1;
+    out[0] = 77;
+    tassin(&key, rows, &len, &rows_n, out, &kept);
+    EXPECT_EQ(kept, -1);
+    rows_n = 4, len = bad;
+    tassin(&key, rows, &len, &rows_n, out, &kept);
+    EXPECT_EQ(kept, -1);
+    EXPECT_EQ(out[0], 77);
+  }
 }
 
 TEST(Sorts, Reversals) {

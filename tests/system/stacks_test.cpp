@@ -5,8 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#include "fresh.h"
 #include "kov/lxsyscomd.h"
 #include "kovlxsystem.h"
+#include "system_internal.h"
 
 namespace {
 
@@ -23,8 +25,16 @@ struct Stacks : testing::Test {
 };
 
 TEST_F(Stacks, FirstHandleAndReuseWithANewGeneration) {
+  // The first stack of a process is slot 1 at generation 0; what ran
+  // before in this process has moved the generations on, so that is seen
+  // in a process of its own.
+  in_fresh_process([] {
+    const int32_t four = 4;
+    int32_t h = 0;
+    KOV_EXPECT(inipil(&four, &h) == 0);
+    KOV_EXPECT(h == 256);
+  });
   int32_t a = make(4);
-  EXPECT_EQ(a % 256, 0);  // generation 0 of a fresh slot
   int32_t keep = make(4);
   int32_t copy = a;
   ASSERT_EQ(finpil(&copy), 0);
@@ -131,14 +141,45 @@ TEST_F(Stacks, CompareAndCopyFourByteStacks) {
   finpil(&a);
   EXPECT_EQ(cmppil(&stale, &b), 3);  // not "equal"
   EXPECT_EQ(coppil(&stale, &b), 1);
-  EXPECT_EQ(coppil(&b, &wide), 1);   // element lengths differ: nothing copied
+  EXPECT_EQ(coppil(&b, &wide), 1);  // each push would read 8 bytes from a word
   int32_t len, count;
   infpil(&wide, &len, &count);
   EXPECT_EQ(count, 0);
+  // From a stack of longer elements: its first words, one per element.
+  int32_t narrow = make(2), from_wide = make(4);
+  for (int64_t v : {int64_t{0x0000000200000001}, int64_t{0x0000000400000003}, int64_t{0x0000000600000005}}) {
+    int32_t p8;
+    empile(&wide, &v, &p8);
+  }
+  ASSERT_EQ(coppil(&wide, &from_wide), 0);
+  infpil(&from_wide, &len, &count);
+  ASSERT_EQ(count, 3);
+  for (int32_t k = 1; k <= 3; ++k) {
+    int32_t w = 0;
+    ASSERT_EQ(lecpil(&from_wide, &k, &w), 0);
+    EXPECT_EQ(w, k);
+  }
+  EXPECT_EQ(coppil(&narrow, &from_wide), 1);  // words would run past its elements
   // A stack copied onto itself doubles.
   EXPECT_EQ(coppil(&b, &b), 0);
   infpil(&b, &len, &count);
   EXPECT_EQ(count, 10);
+}
+
+TEST_F(Stacks, CopyAnswersOneForAPushThatFails) {
+  in_fresh_process([] {
+    const int32_t four = 4;
+    int32_t a = 0, b = 0, v = 7, pos = 0;
+    KOV_EXPECT(inipil(&four, &a) == 0 && inipil(&four, &b) == 0);
+    KOV_EXPECT(empile(&a, &v, &pos) == 0);
+    // The legacy memory taken up to its last small block: stack 2's first
+    // push finds none for its data.
+    for (int32_t size = 1 << 29; size >= 16; size /= 2)
+      while (kov::sys::alloc(size) != nullptr) {
+      }
+    KOV_EXPECT(empile(&b, &v, &pos) == 2);
+    KOV_EXPECT(coppil(&a, &b) == 1);
+  });
 }
 
 TEST_F(Stacks, PoolZeroListingWalksLiveStacksInSlotOrder) {

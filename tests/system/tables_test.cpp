@@ -148,20 +148,34 @@ TEST(Tables, ResizeKeepsElements) {
 }
 
 TEST(Tables, PoolSixTablesAndForeignHandles) {
-  int32_t L = 4, C = 6, t = 0, s = -1;
+  int32_t L = 8, C = 6, t = 0, s = -1;
   ASSERT_EQ(yutinid____no_exp_(&L, &C, &t, &s), 0);
   EXPECT_NE(kov::sys::pool_block(6, hw(t, 1)), nullptr);
-  // The pool-1 routines refuse a pool-6 table instead of releasing or
-  // moving storage they do not own.
-  int32_t copy = t, c2 = 20;
-  EXPECT_EQ(yutmnc(&copy, &c2, &s), 1);
-  EXPECT_EQ(s, 66);
-  EXPECT_EQ(yutend(&copy, &s), 1);
-  EXPECT_EQ(s, 66);
-  ASSERT_EQ(yutmncd____no_exp_(&t, &c2, &s), 0);
-  EXPECT_EQ(hw(t, 6), 20);
-  ASSERT_EQ(yutendd____no_exp_(&t, &s), 0);
+  fill(t, 3);
+  // The pool-1 routines resize and end a pool-6 table all the same, its
+  // storage staying in pool 6 until it goes.
+  int32_t c2 = 200;
+  ASSERT_EQ(yutmnc(&t, &c2, &s), 0);
+  EXPECT_EQ(hw(t, 6), 200);
+  EXPECT_NE(kov::sys::pool_block(6, hw(t, 1)), nullptr);
+  for (int32_t k = 1; k <= 3; ++k) {
+    double v = 0;
+    int32_t one = 1;
+    ASSERT_EQ(yutrea(&t, &k, &one, &v, &s), 0);
+    EXPECT_EQ(v, k * 1.5);
+  }
+  int32_t storage = hw(t, 1), other = 0, L8 = 8, C2 = 2;
+  ASSERT_EQ(yutend(&t, &s), 0);
   EXPECT_EQ(t, 0);
+  EXPECT_EQ(kov::sys::pool_block(6, storage), nullptr);
+  // And the other way round.
+  ASSERT_EQ(yutini(&L8, &C2, &other, &s), 0);
+  c2 = 20;
+  ASSERT_EQ(yutmncd____no_exp_(&other, &c2, &s), 0);
+  EXPECT_EQ(hw(other, 6), 20);
+  EXPECT_NE(kov::sys::pool_block(1, hw(other, 1)), nullptr);
+  ASSERT_EQ(yutendd____no_exp_(&other, &s), 0);
+  EXPECT_EQ(other, 0);
   // yutiosd releases every pool-6 table at once.
   int32_t a = 0, b = 0;
   yutinid____no_exp_(&L, &C, &a, &s);

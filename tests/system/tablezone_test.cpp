@@ -4,9 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "fresh.h"
 #include "system_internal.h"
 #include "kov/lxsyscomd.h"
 #include "kovlxsystem.h"
+#include "tracehook.h"
 
 namespace {
 
@@ -129,31 +131,41 @@ void end(int32_t t) {
   yutend(&t, &s);
 }
 
+// The failing step a routine reported last, with its name.
+bool last_trace(int32_t step, const char* name) {
+  const auto& t = kov::test::traces();
+  return !t.empty() && t.back().first == step && t.back().second == name;
+}
+
 TEST(TableEditing, Delete) {
   struct Case {
-    int32_t count, first, status;
+    int32_t count, first, status, step;
     std::vector<int32_t> after;
   };
   const Case cases[] = {
-      {2, 3, 0, {1, 2, 5, 6, 7, 8, 9, 10}},
-      {0, 4, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-      {1, 10, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-      {10, 1, 0, {}},
-      {-1, 3, 4602, {}},
-      {1, 0, 4603, {}},
-      {1, 11, 4603, {}},
-      {3, 9, 4603, {}},
+      {2, 3, 0, 0, {1, 2, 5, 6, 7, 8, 9, 10}},
+      {0, 4, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {1, 10, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {10, 1, 0, 0, {}},
+      {-1, 3, 4602, 1, {}},
+      {1, 0, 66, 5, {}},  // the copy onto element 0 is refused
+      {11, 0, 66, 6, {}},  // nothing to move, then a negative capacity
+      {1, 11, 4603, 3, {}},
+      {3, 9, 4603, 4, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count * 100 + c.first);
     int32_t t = table_of({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), cap = -5, s = -1;
+    kov::test::traces().clear();
     EXPECT_EQ(yutdel(&t, &c.count, &c.first, &cap, &s), c.status ? 1 : 0);
     EXPECT_EQ(s, c.status);
     if (c.status == 0) {
       EXPECT_EQ(cap, static_cast<int32_t>(c.after.size()));
       EXPECT_EQ(contents(t), c.after);
+      EXPECT_TRUE(kov::test::traces().empty());
     } else {
-      EXPECT_EQ(contents(t).size(), 10u);
+      EXPECT_TRUE(last_trace(c.step, "YUTDEL  ")) << kov::test::trace_dump();
+      EXPECT_EQ(contents(t), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     }
     end(t);
   }
@@ -161,29 +173,60 @@ TEST(TableEditing, Delete) {
 
 TEST(TableEditing, Insert) {
   struct Case {
-    int32_t count, position, status;
+    int32_t count, position, status, step;
     std::vector<int32_t> after;
   };
   const Case cases[] = {
-      {2, 0, 0, {91, 92, 1, 2, 3}},
-      {2, 3, 0, {1, 2, 3, 91, 92}},
-      {1, 1, 0, {1, 91, 2, 3}},
-      {0, 1, 4602, {}},
-      {1, -1, 4603, {}},
-      {1, 4, 4603, {}},
+      {2, 0, 0, 0, {91, 92, 1, 2, 3}},
+      {2, 3, 0, 0, {1, 2, 3, 91, 92}},
+      {1, 1, 0, 0, {1, 91, 2, 3}},
+      {0, 1, 4602, 1, {}},
+      {1, -1, 4603, 3, {}},
+      {1, 4, 4603, 3, {}},
   };
   const int32_t buffer[] = {91, 92};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count * 100 + c.position);
     int32_t t = table_of({1, 2, 3}), cap = -5, s = -1;
+    kov::test::traces().clear();
     EXPECT_EQ(yutins(&t, buffer, &c.count, &c.position, &cap, &s), c.status ? 1 : 0);
     EXPECT_EQ(s, c.status);
     if (c.status == 0) {
       EXPECT_EQ(cap, static_cast<int32_t>(c.after.size()));
       EXPECT_EQ(contents(t), c.after);
+    } else {
+      EXPECT_TRUE(last_trace(c.step, "YUTINS  ")) << kov::test::trace_dump();
+      EXPECT_EQ(cap, -5);
     }
     end(t);
   }
+}
+
+TEST(TableEditing, AFailedResizeStillAnswersTheCapacityAskedFor) {
+  // More elements than a table can hold: the resize fails (36) at step 4,
+  // the table keeps its elements and the capacity answered is the one the
+  // resize was asked for.
+  int32_t t = table_of({1, 2, 3}), cap = -5, s = -1, position = 3;
+  const int32_t huge = 0x3FFFFFF0;
+  kov::test::traces().clear();
+  EXPECT_EQ(yutins(&t, nullptr, &huge, &position, &cap, &s), 1);
+  EXPECT_EQ(s, 36);
+  EXPECT_TRUE(last_trace(4, "YUTINS  ")) << kov::test::trace_dump();
+  EXPECT_EQ(cap, 3 + huge);
+  EXPECT_EQ(contents(t), (std::vector<int32_t>{1, 2, 3}));
+  end(t);
+  // The merge of a table with itself, with no memory left for it.
+  in_fresh_process([] {
+    int32_t a = table_of({1, 2, 3, 4}), L = 0, c = -5, st = -1;
+    for (int32_t size = 1 << 29; size >= 16; size /= 2)
+      while (kov::sys::alloc(size) != nullptr) {
+      }
+    int32_t self = a;
+    KOV_EXPECT(yutmrg(&a, &self, &L, &c, &st) == 1);
+    KOV_EXPECT(st == 36 && last_trace(4, "YUTMRG  "));
+    KOV_EXPECT(L == 4 && c == 8);
+    KOV_EXPECT(contents(a) == (std::vector<int32_t>{1, 2, 3, 4}));
+  });
 }
 
 TEST(TableEditing, Extract) {
@@ -197,13 +240,22 @@ TEST(TableEditing, Extract) {
       {5, 1, 0, 4, 1, {5}},
       {0, 1, 4603, 0, 0, {}},
       {6, 0, 4603, 0, 0, {}},
-      {4, 3, 4603, 0, 0, {}},  // past the end: refused rather than over-read
+      {4, 3, 4603, 0, 0, {}},   // past the end: refused rather than over-read
+      {2, -1, 66, 4, -1, {}},   // the new table's creation refuses the count
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first * 100 + c.count);
     int32_t t = table_of({1, 2, 3, 4, 5}), nt = 0, L = 0, n = 0, s = -1;
+    kov::test::traces().clear();
     EXPECT_EQ(yutext(&t, &c.first, &c.count, &nt, &L, &n, &s), c.status ? 1 : 0);
     EXPECT_EQ(s, c.status);
+    if (c.status != 0) {
+      // The failing step, and what the steps before it answered.
+      EXPECT_TRUE(last_trace(c.status == 66 ? 4 : 2, "YUTEXT  ")) << kov::test::trace_dump();
+      EXPECT_EQ(L, c.length_out);
+      EXPECT_EQ(n, c.count_out);
+      EXPECT_EQ(nt, 0);
+    }
     if (c.status == 0) {
       EXPECT_EQ(L, c.length_out);
       EXPECT_EQ(n, c.count_out);
@@ -235,8 +287,10 @@ TEST(TableEditing, Merge) {
   int32_t len8 = 8, n = 1, c = 0;
   double x = 1;
   ASSERT_EQ(yuttid(&x, &len8, &n, &c, &s), 0);
+  kov::test::traces().clear();
   EXPECT_EQ(yutmrg(&a, &c, &L, &cap, &s), 1);
   EXPECT_EQ(s, 4604);
+  EXPECT_TRUE(last_trace(3, "YUTMRG  ")) << kov::test::trace_dump();
   EXPECT_EQ(L, 4);
   EXPECT_EQ(cap, 40);
   int32_t zero = 0;

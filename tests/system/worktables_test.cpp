@@ -2,7 +2,9 @@
 // grouped tables and the refusal of requests that would corrupt memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "system_internal.h"
 #include "kov/blockheader.h"
@@ -137,19 +139,49 @@ TEST(WorkTables, ResizeAgainstAnotherBaseMovesTheContentsToTheNewSlack) {
   detes(&handle);
 }
 
+// The blocks of a pool, newest first.
+std::vector<int32_t> pool_blocks(int32_t pool) {
+  std::vector<int32_t> blocks;
+  int32_t cursor = 0, length = 0, state = 0;
+  char name[8];
+  for (;;) {
+    meminf(&pool, &cursor, name, &length, &state, 8);
+    if (state == 2) break;
+    blocks.push_back(cursor);
+    if (state == 1) break;
+  }
+  return blocks;
+}
+
 TEST(WorkTables, ReleaseAndPools) {
   int32_t zero = 0;
   EXPECT_EQ(detes(&zero), 0);
-  int32_t type = 3, n = 2, index = 0, system_area = 0;
+  int32_t type = 3, n = 2, index = 0, system_area = 0, work = 0, wi = 0;
   ASSERT_EQ(alpatt(ensor, &type, &n, &index, &system_area), 0);
+  ASSERT_EQ(altes(data, &type, &n, &wi, &work), 0);
   EXPECT_EQ(kov::word(header(system_area), kov::block::kPool), 3);
-  // A pool-3 handle given to the pool-1 release is refused, the table kept.
-  int32_t copy = system_area;
-  EXPECT_EQ(detes(&copy), 1);
-  EXPECT_EQ(copy, system_area);
+  const std::vector<int32_t> pool1 = pool_blocks(1), pool3 = pool_blocks(3);
+  // A pool-3 table resized through the pool-1 routine stays in pool 3.
+  n = 5000;
+  ensor[index - 1] = 42;
+  ASSERT_EQ(altes(ensor, &type, &n, &index, &system_area), 0);
+  EXPECT_EQ(ensor[index - 1], 42);
   EXPECT_EQ(kov::word(header(system_area), kov::block::kPool), 3);
-  EXPECT_EQ(depatt(&system_area), 0);
+  std::vector<int32_t> moved3 = pool3;
+  std::replace(moved3.begin(), moved3.end(), pool3.front(), system_area);
+  EXPECT_EQ(pool_blocks(3), moved3);
+  EXPECT_EQ(pool_blocks(1), pool1);
+  // Given to the pool-1 release, it is released all the same, out of its
+  // own chain; pool 1 keeps its own blocks.
+  EXPECT_EQ(detes(&system_area), 0);
   EXPECT_EQ(system_area, 0);
+  EXPECT_EQ(pool_blocks(3), std::vector<int32_t>(pool3.begin() + 1, pool3.end()));
+  EXPECT_EQ(pool_blocks(1), pool1);
+  // And a pool-1 table through the pool-3 release.
+  EXPECT_EQ(depatt(&work), 0);
+  EXPECT_EQ(work, 0);
+  EXPECT_EQ(pool_blocks(1), std::vector<int32_t>(pool1.begin() + 1, pool1.end()));
+  altver();
 }
 
 TEST(WorkTables, HandlesThatNameNoLiveTableAreRefused) {

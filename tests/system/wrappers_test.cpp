@@ -82,7 +82,10 @@ TEST(Wrappers, StackWrappers) {
   EXPECT_EQ(name(), "GUSEND  ");
   for (auto call : {+[](int32_t* hh, int32_t* st) { int32_t x = 1, p; return guspus(hh, &x, &p, st); },
                     +[](int32_t* hh, int32_t* st) { return gusemp(hh, st); },
-                    +[](int32_t* hh, int32_t* st) { int32_t x, e; return guspop(hh, &x, &e, st); }}) {
+                    +[](int32_t* hh, int32_t* st) { int32_t x, e; return guspop(hh, &x, &e, st); },
+                    +[](int32_t* hh, int32_t* st) { int32_t one = 1, x; return gusrea(hh, &one, &x, st); },
+                    +[](int32_t* hh, int32_t* st) { int32_t l, c; return gusinf(hh, &l, &c, st); },
+                    +[](int32_t* hh, int32_t* st) { return gusend(hh, st); }}) {
     int32_t hh = stale;
     EXPECT_EQ(call(&hh, &status), 1);
     EXPECT_EQ(status, 199);

@@ -549,7 +549,27 @@ void pcclrt(int32_t* operation, int32_t* index, int32_t* words, int32_t* word, i
         *status = kZylBadArgument;
         return;
       }
-    std::copy_n(words, 4, entry);
+    // Index 0 stands for black, and an entry that holds another colour is
+    // used by the elements already stored: the new colour then goes to the
+    // first unused entry of 1..99 (the entries a writer matches colours
+    // against), whose index is left in the index word. With none unused the
+    // entry asked for is redefined.
+    auto& colours = S().model.colours;
+    auto unused = [&](int32_t k) {
+      return colours[k][0] == 0 && colours[k][1] == 0 && colours[k][2] == 0 && colours[k][3] == 0;
+    };
+    auto holds = [&](int32_t k) { return std::equal(words, words + 3, colours[k]); };
+    int32_t at = *index;
+    if (at == 0 || (!unused(at) && !holds(at))) {
+      int32_t k = 1;
+      while (k < 100 && !unused(k)) ++k;
+      if (k < 100)
+        at = k;
+      else
+        zyl::detail::Note("pcclrt: colour table full, entry " + std::to_string(at) + " redefined");
+    }
+    std::copy_n(words, 4, colours[at]);
+    *index = at;
   } else {
     *status = kZylBadArgument;
     return;
@@ -588,9 +608,16 @@ void maktxt(int32_t* mode, int32_t* type, double* origin, TextData* params, int3
     return;
   }
   Element e;
-  e.type = zyl::kTypeText;
   e.subtype = type[1];
-  e.reals = {origin[0], origin[1]};
+  if (type[0] == zyl::kTypeArrow && type[1] == 1) {
+    // An arrow annotation: its first and second point, and the origin of its
+    // text at the first point.
+    e.type = zyl::kTypeArrow;
+    e.reals = {origin[0], origin[1], origin[2], origin[3], origin[0], origin[1]};
+  } else {
+    e.type = zyl::kTypeText;
+    e.reals = {origin[0], origin[1]};
+  }
   e.params = *params;
   e.text = zyl::get_text(text);
   *elm = zyl::store(std::move(e));

@@ -59,6 +59,8 @@ std::size_t GeometryReals(const Element& e) {
       if (IsSpline(e)) return kSplineHeader;
       return e.subtype == 3 ? 4 : 0;
     case 21: return 1;
+    case kTypeText: return 2;
+    case kTypeArrow: return e.subtype == 1 ? 6 : 0;
     default: return 0;
   }
 }
@@ -95,6 +97,14 @@ bool Transform(Element& e, const TRNAXIS& from, const TRNAXIS& to) {
       break;
     case 21:
       pairs(r, 1, m);
+      break;
+    case kTypeText:
+    case kTypeArrow:
+      // The origin (an arrow's two points and its text's origin) and the box
+      // corners when the element holds them; the text keeps its size and
+      // angle.
+      if (e.type == kTypeArrow && e.subtype != 1) break;
+      pairs(r, 0, m);
       break;
     default:
       break;

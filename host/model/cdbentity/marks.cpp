@@ -243,7 +243,9 @@ int32_t iadpeq(const double* frame) {
   if (!normal(frame, n)) return 0;
   const double t = kov_comd_tolerance(1) > 0.0 ? kov_comd_tolerance(1) : 1e-9;
   for (auto& [number, e] : table()) {
-    if (!e.defined || real_type(e) != 4) continue;
+    // A temporary plane is a working element of one generation, erased by
+    // its maker: no plane to be found for others.
+    if (!e.defined || e.temporary || real_type(e) != 4) continue;
     const Record* r = record_of(e, 2);
     if (!r || r->length < 9) continue;
     const double* f = record_words(*r);

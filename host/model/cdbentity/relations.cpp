@@ -152,7 +152,10 @@ int32_t fampar(const int32_t* element, const int32_t* n, const int32_t*, const i
   if (*n < static_cast<int32_t>(family.size())) return 0;
   for (std::size_t k = 0; k < family.size(); ++k) {
     elements[k] = family[k];
-    types[k] = real_type(*look(family[k]));
+    // The type as stored: an element of type 232 is listed as such (its
+    // real type is its subtype), which the callers that bring such
+    // elements to their real type look for.
+    types[k] = look(family[k])->type;
     third[k] = 0;
   }
   *count = static_cast<int32_t>(family.size());

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "kov/fail.h"
 #include "kov/kovcurves.h"
 #include "kov/sharedwords.h"
 #include "kovgeometry_plane.h"
+#include "kovlxsystem.h"
 #include "kovmaths_curves.h"
 
 namespace cv = kov::curves;
@@ -416,11 +418,165 @@ int32_t wdycn(const double*, const double*, const int32_t*, const char*, const d
   return not_served("WDYCN   ", status);
 }
 
-int32_t cancv2(const double*, const int32_t*, double*, double*, int32_t* curve_index, int32_t* word,
-               int32_t* range_index, int32_t* handle) {
+namespace {
+
+// A circle, ellipse, parabola or hyperbola of the plane as a function of
+// its parameter: the point at t = t0 + h s is the sum over the powers of s
+// of the coefficients that `series` gives for each axis of the conic (u
+// along its axis, v across it), turned by phi and moved to its centre.
+struct PlaneConic {
+  int32_t kind = 0;
+  double cx = 0, cy = 0, a = 0, b = 0, phi = 0, t1 = 0, t2 = 0;
+
+  // From a plane circle record (5 reals) or plane conic record (7 reals);
+  // false for a record that gives no curve of its kind.
+  bool read(const double* e, int32_t k) {
+    kind = k;
+    if (k == 82) {
+      cx = e[0], cy = e[1], a = b = e[2], phi = 0.0, t1 = e[3], t2 = e[4];
+      for (int i = 0; i < 5; ++i)
+        if (!std::isfinite(e[i])) return false;
+      return a > 0.0 && t1 != t2;
+    }
+    for (int i = 0; i < 7; ++i)
+      if (!std::isfinite(e[i])) return false;
+    const double ecc = e[0];
+    cx = e[1], cy = e[2], a = e[3], phi = e[4], t1 = e[5], t2 = e[6];
+    if (!(a > 0.0) || t1 == t2) return false;
+    if (k == 86) {
+      if (!(ecc >= 0.0 && ecc < 1.0)) return false;
+      b = a * std::sqrt(1.0 - ecc * ecc);
+    } else if (k == 87) {
+      b = a;
+    } else if (k == 88) {
+      if (!(ecc > 1.0)) return false;
+      b = a * std::sqrt(ecc * ecc - 1.0);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // The parameters that cut [t1, t2] into arcs that turn little: at most
+  // a sixteenth of a turn of a circle or ellipse, a sixteenth of the
+  // parabola's turn, a quarter of the hyperbola's parameter.
+  std::vector<double> cuts() const {
+    std::vector<double> t;
+    if (kind == 87) {
+      // The tangent (2 a t, a) turns through less than a half turn; the
+      // cuts are even in its angle, t = cot(angle) / 2.
+      const double g1 = std::atan2(1.0, 2.0 * t1), g2 = std::atan2(1.0, 2.0 * t2);
+      const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(g2 - g1) / (kTwoPi / 32) - 1e-9)));
+      t.push_back(t1);
+      for (int k = 1; k < n; ++k) {
+        const double g = g1 + (g2 - g1) * k / n;
+        t.push_back(0.5 * std::cos(g) / std::sin(g));
+      }
+      t.push_back(t2);
+      return t;
+    }
+    const double most = kind == 88 ? 0.25 : kTwoPi / 16;
+    const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(t2 - t1) / most - 1e-9)));
+    for (int k = 0; k <= n; ++k) t.push_back(k == n ? t2 : t1 + (t2 - t1) * k / n);
+    return t;
+  }
+
+  // The coefficients in s of u and v over [t0, t0 + h], ascending; nc
+  // terms, enough for the series to reach the rounding of the reals.
+  void series(double t0, double h, int nc, std::vector<double>* u, std::vector<double>* v) const {
+    u->assign(static_cast<std::size_t>(nc), 0.0);
+    v->assign(static_cast<std::size_t>(nc), 0.0);
+    if (kind == 87) {  // u = a t^2, v = a t: exact
+      (*u)[0] = a * t0 * t0, (*u)[1] = 2.0 * a * t0 * h, (*u)[2] = a * h * h;
+      (*v)[0] = a * t0, (*v)[1] = a * h;
+      return;
+    }
+    double f = 1.0;
+    const bool hyperbola = kind == 88;
+    const double c0 = hyperbola ? std::cosh(t0) : std::cos(t0), s0 = hyperbola ? std::sinh(t0) : std::sin(t0);
+    for (int i = 0; i < nc; ++i) {
+      // The i-th derivative of cos (cosh) and sin (sinh) at t0.
+      double dc = 0.0, ds = 0.0;
+      if (hyperbola) {
+        dc = i % 2 == 0 ? c0 : s0;
+        ds = i % 2 == 0 ? s0 : c0;
+      } else {
+        const double q[4][2] = {{c0, s0}, {-s0, c0}, {-c0, -s0}, {s0, -c0}};
+        dc = q[i % 4][0];
+        ds = q[i % 4][1];
+      }
+      (*u)[static_cast<std::size_t>(i)] = a * dc * f;
+      (*v)[static_cast<std::size_t>(i)] = b * ds * f;
+      f *= h / (i + 1);
+    }
+  }
+
+  int terms(double h) const {
+    if (kind == 87) return 3;
+    // The hyperbola's terms grow with cosh t0 as the circle's do with 1.
+    int nc = 2;
+    for (double term = std::fabs(h); nc < 21 && term > 1e-17; ++nc) term *= std::fabs(h) / (nc + 1);
+    return nc;
+  }
+};
+
+}  // namespace
+
+int32_t cancv2(const double* element, const int32_t* kind, double* base1, double*, int32_t* curve_index,
+               int32_t* word, int32_t* range_index, int32_t* handle) {
   *curve_index = *word = *range_index = *handle = 0;
-  int32_t scratch = 0;
-  return not_served("CANCV2  ", &scratch);
+  // A record that gives no curve of its kind gets no table, as a refusal.
+  PlaneConic c;
+  if (!c.read(element, *kind)) return 0;
+  const std::vector<double> t = c.cuts();
+  const int arcs = static_cast<int>(t.size()) - 1;
+  if (arcs > 32767) return 0;
+  std::vector<double> record(1, 0.0);
+  cv::set_header(record.data(), 1, {static_cast<int16_t>(arcs), cv::kPlaneCurve, 0, 0});
+  const double ct = std::cos(c.phi), st = std::sin(c.phi);
+  for (int k = 0; k < arcs; ++k) {
+    const double h = t[static_cast<std::size_t>(k) + 1] - t[static_cast<std::size_t>(k)];
+    const int nc = c.terms(h), words = cv::arc_length_words(2, nc);
+    std::vector<double> u, v;
+    c.series(t[static_cast<std::size_t>(k)], h, nc, &u, &v);
+    const std::size_t at = record.size();
+    record.resize(at + static_cast<std::size_t>(words), 0.0);
+    double* arc = record.data() + at;
+    cv::set_header(arc, 1, {static_cast<int16_t>(words), static_cast<int16_t>(nc), 20, 0});
+    for (int i = 0; i < nc; ++i) {
+      arc[1 + i] = ct * u[static_cast<std::size_t>(i)] - st * v[static_cast<std::size_t>(i)];
+      arc[1 + nc + i] = st * u[static_cast<std::size_t>(i)] + ct * v[static_cast<std::size_t>(i)];
+    }
+    arc[1] += c.cx;
+    arc[1 + nc] += c.cy;
+    // The box from samples, widened by a tenth of the largest step between
+    // them (more than the curve strays between two samples).
+    const Arc e{arc + 1, arc + 1 + nc, nc};
+    constexpr int kSamples = 64;
+    double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY}, step = 0.0, last[2] = {0, 0};
+    for (int q = 0; q <= kSamples; ++q) {
+      const double s = static_cast<double>(q) / kSamples, p[2] = {e.px(s), e.py(s)};
+      for (int j = 0; j < 2; ++j) lo[j] = std::min(lo[j], p[j]), hi[j] = std::max(hi[j], p[j]);
+      if (q > 0) step = std::max(step, std::hypot(p[0] - last[0], p[1] - last[1]));
+      last[0] = p[0], last[1] = p[1];
+    }
+    for (int j = 0; j < 2; ++j)
+      cv::set_box(arc, words - 1 + j,
+                  {static_cast<float>(lo[j] - 0.1 * step), static_cast<float>(hi[j] + 0.1 * step)});
+  }
+  // The curve record and after it its whole arc range, in one work table.
+  const int32_t length = static_cast<int32_t>(record.size()), total = length + 3, reals = 3;
+  int32_t index = 0, h = 0;
+  if (altes(base1, &reals, &total, &index, &h) != 0) return 0;
+  double* out = kov::legacy_elem(base1, index);
+  std::copy(record.begin(), record.end(), out);
+  std::fill(out + length, out + total, 0.0);
+  kov::store(out + length, 0, cv::ArcRange{1, static_cast<int16_t>(arcs), 0, 0.0, 1.0});
+  *curve_index = index;
+  *range_index = index + length;
+  *word = length;
+  *handle = h;
+  return 0;
 }
 
 int32_t xlnvol(const double* frame, const double* box_words, int32_t* status) {

@@ -64,12 +64,18 @@ int32_t litrhug(const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, fl
 int32_t ypuade(const int32_t* reference, int32_t* address, int32_t* status) {
   *status = 0;
   *address = 0;
+  // The reference names its element by number or by identifier (numbers
+  // stay below the identifiers).
+  int32_t element = reference[0], st = 0;
+  if (giucnz(&reference[0], &element, &st) != 0 || element == 0) element = reference[0];
   int32_t type = 0, subtype = 0;
-  if (lectyp(&reference[0], &type, &subtype) != 0) return kov::fail(status, 4501, 1, "YPUADE  ");
-  if (type != 1) return kov::fail(status, 4505, 2, "YPUADE  ");
+  if (lectyp(&element, &type, &subtype) != 0) return kov::fail(status, 4501, 1, "YPUADE  ");
+  if (type == 232) type = subtype;
+  // A point's coordinates, or a plane's frame or a patchwork's record.
+  if (type != 1 && type != 4 && type != 5) return kov::fail(status, 4505, 2, "YPUADE  ");
   const int32_t k2 = 2;
   int32_t length = 0;
-  if (adres1(&reference[0], &k2, address, &length) != 0 || length < 3) {
+  if (adres1(&element, &k2, address, &length) != 0 || length < 3) {
     *address = 0;
     return kov::fail(status, 4510, 3, "YPUADE  ");
   }

@@ -1,5 +1,6 @@
 // Curves built piece by piece in the parameters of a support, the element
 // made of them, and the projection of a vector on two tangents.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -50,6 +51,10 @@ std::map<int32_t, NetPieceObject>& piece_objects() {
 }
 std::vector<std::vector<int32_t>>& log_of_curves() {
   static std::vector<std::vector<int32_t>> l;
+  return l;
+}
+std::vector<std::vector<double>>& log_of_limits() {
+  static std::vector<std::vector<double>> l;
   return l;
 }
 int32_t next_curve = 0, next_piece = 0;
@@ -110,7 +115,11 @@ std::size_t surface_curves_queued() { return curve_script().size(); }
 std::size_t queued_answers() { return preliminary_queued() + surface_curves_queued() + border_rework_queued(); }
 
 const std::vector<std::vector<int32_t>>& surface_curve_log() { return log_of_curves(); }
-void clear_surface_curve_log() { log_of_curves().clear(); }
+const std::vector<std::vector<double>>& surface_curve_limits() { return log_of_limits(); }
+void clear_surface_curve_log() {
+  log_of_curves().clear();
+  log_of_limits().clear();
+}
 
 void end_surface_curve(int32_t curve) {
   auto it = curve_objects().find(curve);
@@ -263,12 +272,16 @@ int32_t yscreb(const int32_t* piece, const int32_t* code, int32_t* value, int32_
   return 0;
 }
 
-int32_t wslim2(const int32_t* curve, const int32_t*, const double*, const int32_t*, int32_t* element,
+int32_t wslim2(const int32_t* curve, const int32_t* option, const double* limits, const int32_t*, int32_t* element,
                int32_t* status) {
   *status = 0;
   auto it = curve_objects().find(*curve);
   if (it == curve_objects().end()) return kov::fail_quietly(status, kNoElement);
   const NetCurveObject& c = it->second;
+  // The limit values handed over (one a piece, one in all under 0x100000)
+  // are logged for the tests; they are not read otherwise.
+  const int32_t given = *option == 0x100000 ? 1 : c.pieces;
+  log_of_limits().emplace_back(limits, limits + std::max(given, 0));
   if (real_type(c.support) != 4) return scripted_curve(c, element, status);
   std::vector<int32_t> counts;
   std::vector<double> uv;  // the points of all pieces, each junction once

@@ -18,3 +18,24 @@ int32_t srpo751(const double*, const double*, int32_t*, int32_t* flag, const int
   *error = status;
   return 1;
 }
+
+int32_t surreg(const double*, const int32_t*, int32_t* word, int32_t* answer, int32_t* error) {
+  *word = *answer = 0;
+  int32_t status = 0;
+  refuse_not_served("SURREG  ", &status);
+  *error = status;
+  return 1;
+}
+
+int32_t reosrf(const int32_t*, const int32_t*, const double*, const double*, const int32_t*, int32_t* word1,
+               int32_t* word2) {
+  *word1 = *word2 = 0;
+  int32_t status = 0;
+  refuse_not_served("REOSRF  ", &status);
+  return 1;
+}
+
+int32_t gcwpl3(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* plane, int32_t* status) {
+  *plane = 0;
+  return refuse_not_served("GCWPL3  ", status);
+}

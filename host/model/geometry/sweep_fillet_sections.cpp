@@ -192,7 +192,9 @@ int32_t pnt2x6(double* stations, const int32_t* count, const int32_t* capacity, 
     if (handle != 0) detes(&handle);
     kov::set_word(utili5, h, 0);
   }
-  const int32_t types[3] = {3, 3, 1}, sizes[3] = {9 * n, n, n};
+  // Points and radii are reals, the short-arc flags one byte a station: the
+  // index of word 421 counts bytes, as the sweep and the frames read it.
+  const int32_t types[3] = {3, 3, 0}, sizes[3] = {9 * n, n, n};
   int32_t index[3] = {0, 0, 0}, handle[3] = {0, 0, 0};
   for (int k = 0; k < 3; ++k)
     if (altes(dynar, &types[k], &sizes[k], &index[k], &handle[k]) == 1) {

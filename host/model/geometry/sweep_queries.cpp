@@ -90,6 +90,16 @@ int32_t coutap(const double* crvrec, const int32_t* arc, const double* t, double
   return 0;
 }
 
+int32_t aretan(const double* crvrec, const int32_t* arc, const double* t, double* point, double* tangent) {
+  // A record that does not hold together has no arc to read.
+  if (*arc < 1 || cv::curve_words(crvrec, room(crvrec), false) == 0 || *arc > cv::field(crvrec, 1, 1)) return 1;
+  record_arc_value(crvrec, *arc, *t, 0, point);
+  record_arc_value(crvrec, *arc, *t, 1, tangent);
+  const double n = std::sqrt(tangent[0] * tangent[0] + tangent[1] * tangent[1] + tangent[2] * tangent[2]);
+  for (int k = 0; k < 3; ++k) tangent[k] = n > 0.0 ? tangent[k] / n : 0.0;
+  return 0;
+}
+
 // The words a record uses, by its own headers; 0 for a record whose
 // headers do not hold together within `data` (or within a caller's buffer,
 // taken as its headers describe it), so that a damaged count is never
@@ -275,6 +285,33 @@ int32_t ysrlim(const int32_t* element, double* limits, int32_t* status) {
   const cv::ArcRange a = kov::load<cv::ArcRange>(range.words, 0);
   limits[0] = a.a + a.t0;
   limits[1] = a.b + a.t1;
+  return 0;
+}
+
+int32_t wsisar(const int32_t* object, const int32_t* arcs, const double* t1, const double* t2, double* length,
+               int32_t* status) {
+  *status = 0;
+  *length = 0.0;
+  int32_t from = arcs[0], to = arcs[1];
+  double from_t = *t1, to_t = *t2;
+  if (!std::isfinite(from_t) || !std::isfinite(to_t)) return kov::fail_quietly(status, kBadData);
+  if (from + from_t > to + to_t) std::swap(from, to), std::swap(from_t, to_t);
+  // |C'| integrated arc by arc, 8 Gauss-Legendre nodes a piece.
+  static const double x[8] = {-0.9602898564975363, -0.7966664774136267, -0.5255324099163290, -0.1834346424956498,
+                              0.1834346424956498,  0.5255324099163290,  0.7966664774136267,  0.9602898564975363};
+  static const double w[8] = {0.1012285362903763, 0.2223810344533745, 0.3137066458778873, 0.3626837833783620,
+                              0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+  const int32_t one = 1, derivative = 2;
+  for (int32_t arc = from; arc <= to; ++arc) {
+    const double lo = arc == from ? from_t : 0.0, hi = arc == to ? to_t : 1.0;
+    if (!(hi > lo)) continue;
+    for (int k = 0; k < 8; ++k) {
+      const double t = lo + 0.5 * (hi - lo) * (x[k] + 1.0);
+      double d[3] = {0.0, 0.0, 0.0};
+      if (ypreva(object, &arc, &one, &t, &derivative, d, status) != 0) return 1;
+      *length += 0.5 * (hi - lo) * w[k] * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    }
+  }
   return 0;
 }
 
@@ -475,7 +512,7 @@ int32_t ypxbme(const int32_t* code, const int32_t*, const double* record, const 
                int32_t* status) {
   *status = 0;
   int32_t length = 0, type = 0;
-  if (*code == 3) {
+  if (*code == 3 || *code == kCurve) {
     loncrb(record, &length);
     type = kCurve;
   } else if (*code == 5) {

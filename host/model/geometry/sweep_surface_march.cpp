@@ -357,8 +357,15 @@ int32_t wxplar(const double* curve, const double* surface, const double* plane, 
   return 0;
 }
 
+namespace {
+double g_cbnin1_fraction = 0.0;
+}  // namespace
+
+double kov::geo::cbnin1_fraction() { return g_cbnin1_fraction; }
+
 int32_t cbnin1(double* a, const int32_t* n, int32_t* m, const int32_t* nsp, const int32_t* npl, const int32_t* nlw,
-               const double*) {
+               const double* fraction) {
+  g_cbnin1_fraction = fraction ? *fraction : std::nan("");
   const int32_t columns = 3 * *nsp + 2 * *npl + *nlw, ld = *n;
   int32_t kept = std::min(*m, 1);
   for (int32_t i = 1; i < *m; ++i) {

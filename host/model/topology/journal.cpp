@@ -32,10 +32,16 @@ struct ErrorRecord {
 struct Journal {
   bool open = false;
   std::vector<int32_t> loaded;  // identifiers by journal number
+  // By journal number: loaded for the mesher's session, its uses named by
+  // the curves their faces record for them.
+  std::vector<bool> meshed;
   int32_t current = 0;
   int32_t follow = 0;
   ErrorRecord error;
   int32_t handles[5] = {};  // work tables of kinds 1..5 in `data`
+  // The tables hold the current element's topology as the simplification
+  // left it (istsim), not as the model holds it.
+  bool edited = false;
 };
 
 Journal& journal() {
@@ -57,6 +63,7 @@ bool outside(int32_t* status, const char* tag) {
 }
 
 void free_tables() {
+  journal().edited = false;
   for (int32_t& h : journal().handles)
     if (h != 0) detes(&h);
   std::memset(topolo, 0, 520);
@@ -209,7 +216,8 @@ int16_t curve_convexity(int32_t e, int32_t partner) {
 // Loads the topology of an element (volume, skin or face; `only` limits
 // the faces to those identifiers) into the tables. False when it is none
 // of these or a face is not sound.
-bool load_topology(int32_t number, const std::vector<int32_t>& only) {
+bool load_topology(int32_t number, const std::vector<int32_t>& only, bool meshed) {
+  journal().edited = false;
   const int32_t t = type_of(number);
   std::vector<int32_t> faces;
   if (t == kFace) faces = {number};
@@ -316,9 +324,13 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
         put<int32_t>(blk::kEdge, edge, edge_at::kFace, i);
         put<int32_t>(blk::kEdge, edge, edge_at::kLoop, loop);
         // An edge use that runs along a curve in the support's parameters
-        // names that curve; otherwise the edge's own, as does an edge that
-        // keeps its own curve on a support (it is the curve of its uses).
-        const int32_t pcurve = at < on_support.size() && !carries_own_curve(e, support_of(e)) ? on_support[at] : 0;
+        // names that curve; otherwise the edge's own. For the feature
+        // operations an edge that keeps its own curve on a support names
+        // it for all its uses (it is the edge's curve); the mesher reads
+        // each use along the curve its face records, on its face's side of
+        // a seam.
+        const int32_t pcurve =
+            at < on_support.size() && (meshed || !carries_own_curve(e, support_of(e))) ? on_support[at] : 0;
         put<int32_t>(blk::kEdge, edge, edge_at::kCurve, is_parameter_curve(pcurve, support_of(x.face)) ? pcurve : id_of(e));
         put<int32_t>(blk::kEdge, edge, edge_at::kStart, 2 * edge - 1);
         put<int32_t>(blk::kEdge, edge, edge_at::kEnd, 2 * edge);
@@ -364,16 +376,18 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
   return true;
 }
 
-int32_t load_new(int32_t id, const std::vector<int32_t>& only, int32_t* number, int32_t* status, const char* tag) {
+int32_t load_new(int32_t id, const std::vector<int32_t>& only, int32_t* number, int32_t* status, const char* tag,
+                 bool meshed = false) {
   const int32_t n = number_of_id(id);
   if (n == 0) return refuse(status, kNoElement, 1, tag);
   const int32_t t = type_of(n);
   if (t != kFace && t != kVolume && t != kSkin) return refuse(status, kRefused, 2, tag);
-  if (!load_topology(n, only)) {
+  if (!load_topology(n, only, meshed)) {
     reload_current();
     return refuse(status, kRefused, 3, tag);
   }
   journal().loaded.push_back(id);
+  journal().meshed.push_back(meshed);
   journal().current = static_cast<int32_t>(journal().loaded.size());
   *number = journal().current;
   return 0;
@@ -383,8 +397,12 @@ bool loaded(int32_t number) { return number >= 1 && number <= static_cast<int32_
 
 int32_t make_current(int32_t number, int32_t* status, const char* tag) {
   if (!loaded(number)) return refuse(status, kNoElement, 1, tag);
+  // The simplified topology of the current element is the journal's own
+  // until the operation makes its elements: loading it again would lose it.
+  if (journal().edited && number == journal().current) return 0;
   const int32_t n = number_of_id(journal().loaded[number - 1]);
-  if (n == 0 || !load_topology(n, {})) return refuse(status, kRefused, 2, tag);
+  if (n == 0 || !load_topology(n, {}, journal().meshed[static_cast<std::size_t>(number - 1)]))
+    return refuse(status, kRefused, 2, tag);
   journal().current = number;
   return 0;
 }
@@ -411,6 +429,12 @@ bool ensure_current(int32_t number) {
 
 bool journal_is_open() { return journal().open; }
 
+void keep_current_edits() {
+  if (journal().open && journal().current != 0) journal().edited = true;
+}
+
+bool journal_has(int32_t number) { return journal().open && loaded(number); }
+
 bool replace_loaded(int32_t number, int32_t identifier) {
   if (!journal().open || !loaded(number)) return false;
   journal().loaded[number - 1] = identifier;
@@ -433,7 +457,7 @@ void reload_current() {
     return;
   }
   const int32_t n = number_of_id(j.loaded[j.current - 1]);
-  if (n == 0 || !load_topology(n, {})) free_tables();
+  if (n == 0 || !load_topology(n, {}, j.meshed[static_cast<std::size_t>(j.current - 1)])) free_tables();
 }
 
 }  // namespace kov::topo
@@ -589,7 +613,7 @@ int32_t istchv(const int32_t* part, const int32_t* n, const int32_t* list, int32
   *status = 0;
   if (outside(status, "ISTCHV  ")) return 1;
   if (*n < 0) return refuse(status, kRefused, 4, "ISTCHV  ");
-  return load_new(*part, std::vector<int32_t>(list, list + *n), handle, status, "ISTCHV  ");
+  return load_new(*part, std::vector<int32_t>(list, list + *n), handle, status, "ISTCHV  ", true);
 }
 
 int32_t istqna(int32_t* a1, int32_t* a2, int32_t* a3) {

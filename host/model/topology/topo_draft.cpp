@@ -415,20 +415,21 @@ int32_t istdep(const int32_t* mode, const int32_t* a, void* b, const int32_t*, i
   return 0;
 }
 
-int32_t toifjs(const int32_t* face, const void* records, const int32_t* count, int32_t*, int32_t* support,
+int32_t toifjs(const int32_t* face, const void* records, const int32_t* count, int32_t* work, int32_t* support,
                int32_t* number, int32_t* status) {
   *status = 0;
   for (int32_t k = 1; k <= *count; ++k)
     if (word_of(records, k, 2) == *face && word_of(records, k, 14) == current_journal()) {
-      *support = word_of(records, k, 12), *number = k;
+      // The work word names the face's record for todeos.
+      *support = word_of(records, k, 12), *number = k, *work = k;
       return 0;
     }
   return kov::fail(status, kNoElement, 1, "TOIFJS  ");
 }
 
-int32_t todeos(const int32_t* a, const int32_t* b, int32_t*, int32_t* status) {
+int32_t todeos(const int32_t* a, const int32_t* b, int32_t* work, int32_t* status) {
   *status = 0;
-  log_call("todeos", {*a, *b});
+  log_call("todeos", {*a, *b, *work});
   return 0;
 }
 int32_t istde2(const int32_t* journal, int32_t* status) {
@@ -510,12 +511,12 @@ int32_t teta1(const int32_t* curve, const int32_t* support, double* value, int32
 }
 int32_t shleam(const int32_t*, const int32_t* c1, const int32_t* c2, const double*, const double*, int32_t* n1,
                int32_t* n2, int32_t* flags, int32_t* status) {
-  // Two work curves on exact cylinders or cones that already run from one
-  // end of their sides' axes to the other cannot be carried further: they
-  // are their own extensions.
-  if (kov::topo::revolved_curve_spans_axis(*c1) && kov::topo::revolved_curve_spans_axis(*c2)) {
+  // Two work curves along the generators of exact cylinders or cones are
+  // lengthened to run from one end of their sides' axes to the other (those
+  // that do already are their own extensions).
+  if (int32_t l1 = 0, l2 = 0; kov::topo::revolved_lengthen(*c1, &l1) && kov::topo::revolved_lengthen(*c2, &l2)) {
     *status = 0;
-    *n1 = *c1, *n2 = *c2, flags[0] = flags[1] = 0;
+    *n1 = l1, *n2 = l2, flags[0] = flags[1] = 0;
     return 0;
   }
   Answer a;
@@ -609,10 +610,42 @@ int32_t todcla(int32_t*, const int32_t*, const int32_t*, const int32_t*, const i
   return 0;
 }
 
-int32_t todsco(const int32_t* n, const int32_t*, int32_t* start, int32_t* length, int32_t* status) {
+namespace {
+
+// The line of a line edge: a point and a unit direction; false for another
+// edge or a line of no length.
+bool line_of(int32_t edge, P3* a, P3* t) {
+  int32_t s = 0, e = 0;
+  P3 b{};
+  if (type_of(edge) != kLineEdge || !ends_of(edge, &s, &e) || !point_of(s, a) || !point_of(e, &b)) return false;
+  const double l = norm(sub(b, *a));
+  if (l <= tolerance()) return false;
+  *t = mul(1.0 / l, sub(b, *a));
+  return true;
+}
+
+// Whether a line edge lies on the line through a along t.
+bool on_line(int32_t edge, const P3& a, const P3& t) {
+  int32_t s = 0, e = 0;
+  P3 p{}, q{};
+  if (type_of(edge) != kLineEdge || !ends_of(edge, &s, &e) || !point_of(s, &p) || !point_of(e, &q)) return false;
+  return norm(cross(t, sub(p, a))) <= tolerance() && norm(cross(t, sub(q, a))) <= tolerance();
+}
+
+}  // namespace
+
+int32_t todsco(const int32_t* n, const int32_t* edges, int32_t* start, int32_t* length, int32_t* status) {
   *status = 0;
-  if (*start == 0) *start = 1, *length = *n;
-  else *start += *length, *length = 0;
+  // The runs of a chain that share one draft surface: consecutive line
+  // edges on one line (one draft plane through it); any other edge is a
+  // run of its own.
+  *start = *start == 0 ? 1 : *start + *length;
+  *length = 0;
+  if (*start < 1 || *start > *n) return 0;
+  *length = 1;
+  P3 a{}, t{};
+  if (!line_of(number_of_id(edges[*start - 1]), &a, &t)) return 0;
+  while (*start + *length <= *n && on_line(number_of_id(edges[*start + *length - 1]), a, t)) ++*length;
   return 0;
 }
 

@@ -340,7 +340,8 @@ int32_t ysdepc(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
                int32_t* request, int32_t* status) {
   return answered("ysdepc", "YSDEPC  ", status, {kind, request}) ? 0 : 1;
 }
-int32_t wscattj(const int32_t*, const int32_t*, int32_t* joined, int32_t* status) {
+int32_t wscattj(const int32_t* surface, const int32_t* request, int32_t* joined, int32_t* status) {
+  draft_calls()["wscattj"].push_back({*surface, *request});
   return answered("wscattj", "WSCATTJ ", status, {joined}) ? 0 : 1;
 }
 // Unscripted, a curve record (length words, the layout of a face curve's

@@ -671,6 +671,24 @@ int32_t edge_curve(int32_t edge, int32_t support, const Arcs& arcs, std::vector<
   return curve;
 }
 
+// An edge that lies on the support (the model database names it) carries
+// its curve in the support's parameters as its own records 2 and 3, as an
+// edge on a surface does: those of the curve of its first use there (on a
+// seam of a full turn, the side its first face walks). Nothing is done for
+// an edge that carries records of its own already.
+void give_own_curve(int32_t edge, int32_t curve) {
+  if (!is_edge(edge) || support_of(edge) == 0 || support_of(edge) != support_of(curve)) return;
+  int32_t address = 0, length = 0;
+  for (int32_t kind : {2, 3})
+    if (adres1(&edge, &kind, &address, &length) == 0) return;
+  for (int32_t kind : {2, 3}) {
+    int32_t c = curve, e = edge, zero = 0, st = 0;
+    if (adres1(&c, &kind, &address, &length) != 0 || length < 1) return;
+    const std::vector<double> words(kov::shw::record(address), kov::shw::record(address) + length);
+    if (ajodes(&e, &kind, &length, words.data(), &zero, &address, &st) != 0) return;
+  }
+}
+
 // A curve of type 249 that no face names any more, no longer hung on the
 // edge: it goes.
 void drop_unnamed(int32_t curve) {
@@ -736,6 +754,7 @@ bool write_use_curves(int32_t face, std::vector<int32_t>* made) {
     if (c == 0) continue;
     ids[q] = id_of(c);
     any = true;
+    give_own_curve(edges[q], c);
   }
   if (!any && before.empty()) return false;
   const bool ok = record_curves(face, ids);

@@ -299,19 +299,58 @@ int32_t isgnar(const int32_t*, int32_t* m, int32_t* status) {
 
 namespace {
 
-// The box in its plane's coordinates of a face of the loaded topology that
-// lies on a plane and has an element of its own: patches 1 to 1, then the
-// low and high first coordinate and the low and high second coordinate of
-// the points along its edges. False when the face is no such face.
-bool planar_domain(int32_t k, double* domain) {
+// The uses of face record k of the loaded topology, loop after loop: the
+// element of each edge record (its own, or the one it was made from) and
+// the curve its use runs along in the face's support (0 when the record
+// names none). False on a broken loop or an edge without element.
+bool face_uses(int32_t k, std::vector<std::pair<int32_t, int32_t>>* uses) {
+  const int32_t nl = kov::topo::table_count(blk::kLoop), ne = kov::topo::table_count(blk::kEdge);
   const unsigned char* f = kov::topo::record_bytes(blk::kFace, k);
   if (f == nullptr) return false;
+  int32_t guard = 0;
+  for (int32_t l = kov::load<int32_t>(f, face_at::kLoop); l != 0;) {
+    const unsigned char* loop = kov::topo::record_bytes(blk::kLoop, l);
+    if (loop == nullptr || ++guard > nl) return false;
+    const int32_t first = kov::load<int32_t>(loop, loop_at::kEdge);
+    for (int32_t e = first, g = 0;;) {
+      const unsigned char* r = kov::topo::record_bytes(blk::kEdge, e);
+      if (r == nullptr || ++g > ne) return false;
+      int32_t id = kov::load<int32_t>(r, edge_at::kId);
+      if (id == 0) id = kov::load<int32_t>(r, edge_at::kOldId);
+      const int32_t edge = number_of_id(id);
+      if (edge == 0) return false;
+      uses->emplace_back(edge, number_of_id(kov::load<int32_t>(r, edge_at::kCurve)));
+      e = kov::load<int32_t>(r, edge_at::kNext);
+      if (e == first) break;
+    }
+    l = kov::load<int32_t>(loop, loop_at::kNext);
+  }
+  return !uses->empty();
+}
+
+// The element of a face record: its own, or the one it was made from.
+int32_t face_element(int32_t k) {
+  const unsigned char* f = kov::topo::record_bytes(blk::kFace, k);
+  if (f == nullptr) return 0;
   int32_t id = kov::load<int32_t>(f, face_at::kId);
   if (id == 0) id = kov::load<int32_t>(f, face_at::kOldId);
   int32_t face = 0, st = 0;
-  if (id == 0 || giucnz(&id, &face, &st) != 0 || type_of(face) != kov::topo::kFace) return false;
+  if (id == 0 || giucnz(&id, &face, &st) != 0 || type_of(face) != kov::topo::kFace) return 0;
+  return face;
+}
+
+// The box in its plane's coordinates of a face of the loaded topology that
+// lies on a plane: patches 1 to 1, then the low and high first coordinate
+// and the low and high second coordinate of the points along the edges of
+// its loops (as the journal holds them: a face the simplification merged
+// is bounded by the loops of both). False when the face is no such face.
+bool planar_domain(int32_t k, double* domain) {
+  const int32_t face = face_element(k);
+  if (face == 0) return false;
   const int32_t plane = support_of(face);
   if (type_of(plane) != 4) return false;
+  std::vector<std::pair<int32_t, int32_t>> uses;
+  if (!face_uses(k, &uses)) return false;
   int32_t address = 0, length = 0;
   const int32_t two = 2;
   if (adres1(&plane, &two, &address, &length) != 0 || length < 9) return false;
@@ -320,9 +359,9 @@ bool planar_domain(int32_t k, double* domain) {
   const double uu = dot(u, u), uv = dot(u, v), vv = dot(v, v), det = uu * vv - uv * uv;
   if (!(det > 0.0)) return false;
   double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-  for (int32_t e : sons_with(face, kEdgeLink)) {
+  for (const auto& use : uses) {
     std::vector<P3> points;
-    if (!samples(e, &points)) return false;
+    if (!samples(use.first, &points)) return false;
     for (const P3& p : points) {
       const P3 d = sub(p, o);
       const double a = (dot(d, u) * vv - dot(d, v) * uv) / det, b = (dot(d, v) * uu - dot(d, u) * uv) / det;
@@ -338,31 +377,41 @@ bool planar_domain(int32_t k, double* domain) {
   return true;
 }
 
+// Whether an element carries a curve in the parameters of this support
+// (records 2 and 3, the support as the model database names it): its
+// record 2 and arc range; false otherwise.
+bool curve_on(int32_t curve, int32_t support, int32_t* address, kov::curves::ArcRange* range) {
+  if (curve == 0 || support_of(curve) != support) return false;
+  const int32_t arcs_kind = 2, range_kind = 3;
+  int32_t length = 0, at = 0, range_length = 0;
+  if (adres1(&curve, &arcs_kind, address, &length) != 0 || adres1(&curve, &range_kind, &at, &range_length) != 0 ||
+      range_length < 3)
+    return false;
+  *range = kov::load<kov::curves::ArcRange>(kov::shw::record(at), 0);
+  return range->a >= 1 && range->b >= range->a;
+}
+
 // The box of a face on an exact cylinder or cone in its side's patches,
-// from the curves its edges carry in the side's parameters (records 2 and
-// 3): the lowest and highest patch and parameter in u and in v met at the
-// ends and middle of each arc. False when an edge carries no such curve.
+// from the curves its uses run along in the side's parameters (the curve
+// the journal names for the use, else the one its edge carries as records
+// 2 and 3): the lowest and highest patch and parameter in u and in v met
+// at the ends and middle of each arc. False when a use has no such curve.
 bool revolved_domain(int32_t k, double* domain) {
-  const unsigned char* f = kov::topo::record_bytes(blk::kFace, k);
-  if (f == nullptr) return false;
-  int32_t id = kov::load<int32_t>(f, face_at::kId);
-  if (id == 0) id = kov::load<int32_t>(f, face_at::kOldId);
-  int32_t face = 0, st = 0;
-  if (id == 0 || giucnz(&id, &face, &st) != 0 || type_of(face) != kov::topo::kFace) return false;
+  const int32_t face = face_element(k);
+  if (face == 0) return false;
+  const int32_t support = support_of(face);
   kov::topo::Revolved form;
-  if (!kov::topo::revolved_of(support_of(face), &form)) return false;
+  if (!kov::topo::revolved_of(support, &form)) return false;
+  std::vector<std::pair<int32_t, int32_t>> uses;
+  if (!face_uses(k, &uses)) return false;
   int16_t patch[4] = {};
   double param[4] = {};
   bool first = true;
   auto below = [](int16_t pa, double a, int16_t pb, double b) { return pa < pb || (pa == pb && a < b); };
-  for (int32_t e : sons_with(face, kEdgeLink)) {
-    const int32_t arcs_kind = 2, range_kind = 3;
-    int32_t address = 0, length = 0, range = 0, range_length = 0;
-    if (adres1(&e, &arcs_kind, &address, &length) != 0 || adres1(&e, &range_kind, &range, &range_length) != 0 ||
-        range_length < 3)
-      return false;
-    const auto ar = kov::load<kov::curves::ArcRange>(kov::shw::record(range), 0);
-    if (ar.a < 1 || ar.b < ar.a) return false;
+  for (const auto& use : uses) {
+    int32_t address = 0;
+    kov::curves::ArcRange ar{};
+    if (!curve_on(use.second, support, &address, &ar) && !curve_on(use.first, support, &address, &ar)) return false;
     for (int32_t a = ar.a; a <= ar.b; ++a) {
       const double t0 = a == ar.a ? ar.t0 : 0.0, t1 = a == ar.b ? ar.t1 : 1.0;
       for (double t : {t0, 0.5 * (t0 + t1), t1}) {
@@ -519,8 +568,9 @@ int32_t isfrlxt(const int32_t*, int32_t* marks, int32_t* status) {
 int32_t isglcz(const int32_t* curve, const int32_t* start, const int32_t* end, int32_t* words, double* parameters,
                int32_t* status) {
   fillet_calls()["isglcz"].push_back({*curve, *start, *end});
-  // A curve element in the parameters of an exact cylinder or cone: its
-  // surface, the `data` index of its record, its start and end.
+  // A curve element in the parameters of an exact cylinder or cone: the
+  // address of its record (as adres1 gives it), its surface, its start and
+  // end.
   if (revolved_curve_words(*curve, words, parameters)) {
     *status = 0;
     return 0;

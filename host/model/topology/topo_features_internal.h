@@ -25,6 +25,10 @@ inline void set_record_word(int32_t kind, int32_t k, int32_t at, int32_t v) {
   kov::store<int32_t>(record_bytes(kind, k), static_cast<std::size_t>(at), v);
 }
 
+// True when the two vertex records of the loaded topology lie in one ring
+// (one point).
+bool same_point(int32_t v, int32_t w);
+
 // The next scripted answer of a routine: its integers and reals copied
 // over the outputs in order (0 where the answer has fewer), its status and
 // result answered; unscripted, 3999 with a trace.

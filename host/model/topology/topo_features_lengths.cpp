@@ -15,8 +15,14 @@
 
 using namespace kov::topo;
 
-int32_t ysismp(const int32_t* element, double* length, int32_t* status) {
+int32_t ysismp(const int32_t* curve, double* length, int32_t* status) {
   *status = 0;
+  // The geometric constructions name the curve by its identifier, the
+  // fillet's set-up by its element number; numbers stay below the
+  // identifiers, so the two never meet.
+  int32_t number = *curve, st = 0;
+  if (giucnz(curve, &number, &st) != 0 || number == 0) number = *curve;
+  const int32_t* element = &number;
   int32_t type = 0, subtype = 0;
   if (lectyp(element, &type, &subtype) != 0) return kov::fail(status, kNoElement, 1, "YSISMP  ");
   double ends[6] = {};

@@ -28,8 +28,16 @@ void log_call(const char* name, std::vector<int32_t> words) { fillet_calls()[nam
 bool is_face(int32_t f) { return f >= 1 && f <= table_count(blk::kFace); }
 bool is_edge_record(int32_t e) { return e >= 1 && e <= table_count(blk::kEdge); }
 
-// True when the two vertex records lie in one ring (one point).
-bool same_point(int32_t v, int32_t w) {
+bool share_point(int32_t a, int32_t b) {
+  for (int32_t x : {edge_at::kStart, edge_at::kEnd})
+    for (int32_t y : {edge_at::kStart, edge_at::kEnd})
+      if (same_point(record_word(blk::kEdge, a, x), record_word(blk::kEdge, b, y))) return true;
+  return false;
+}
+
+}  // namespace
+
+bool kov::topo::same_point(int32_t v, int32_t w) {
   const int32_t nv = table_count(blk::kVertex);
   if (v < 1 || v > nv || w < 1 || w > nv) return false;
   int32_t u = v;
@@ -40,15 +48,6 @@ bool same_point(int32_t v, int32_t w) {
   }
   return false;
 }
-
-bool share_point(int32_t a, int32_t b) {
-  for (int32_t x : {edge_at::kStart, edge_at::kEnd})
-    for (int32_t y : {edge_at::kStart, edge_at::kEnd})
-      if (same_point(record_word(blk::kEdge, a, x), record_word(blk::kEdge, b, y))) return true;
-  return false;
-}
-
-}  // namespace
 
 std::map<std::string, std::vector<std::vector<int32_t>>>& kov::topo::fillet_calls() {
   static std::map<std::string, std::vector<std::vector<int32_t>>> calls;
@@ -128,9 +127,12 @@ int32_t isfnet(const int32_t* band, const int32_t* zero, int32_t* status) {
   return scripted("isfnet", "ISFNET  ", status, {});
 }
 
-int32_t isvvol(const int32_t* band, int32_t* answer, int32_t* status) {
-  log_call("isvvol", {*band, g_geometry_mode});
-  return scripted("isvvol", "ISVVOL  ", status, {answer});
+int32_t isvvol(const int32_t* volume, int32_t* answer, int32_t* status) {
+  log_call("isvvol", {*volume, g_geometry_mode});
+  // Computed from the loaded topology (topo_volume_check.cpp); an answer a
+  // test queued is answered in its place.
+  if (has_answer("isvvol")) return scripted("isvvol", "ISVVOL  ", status, {answer});
+  return check_loaded_volume(*volume, answer, status);
 }
 
 int32_t xarmct(int32_t* answer) {

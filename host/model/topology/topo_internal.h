@@ -155,6 +155,12 @@ bool plane_equation(int32_t plane, P3* n, double* c);
 // in it; false when either is not what it should be
 // (topo_shell_geometry.cpp).
 bool point_on_plane(int32_t plane_id, int32_t point_id, P3* point, P3* normal, double uv[2]);
+// A point element (identifier) placed on a curve in the parameters of its
+// support (identifier; records 2 and 3 as a face curve keeps them): the arc
+// and the parameter in it of the curve's point nearest the point; false
+// when the curve cannot be read or does not pass within ten times the
+// length tolerance of the point (topo_shell_geometry.cpp).
+bool point_on_curve(int32_t point_id, int32_t curve_id, int32_t* arc, double* t);
 // The shell's geometry on an exact cylinder or cone (topo_shell_revolved.cpp);
 // each false when the support is no such surface or the data cannot be
 // read. The place of a point element in the side's patches (patch u, v and
@@ -174,11 +180,19 @@ bool revolved_closure(int32_t surface, int32_t* closed);
 bool revolved_boundary_lengths(int32_t surface, double lengths[4]);
 bool revolved_move_box(int32_t support_id, const int32_t on[4], const double amounts[4], void* box);
 bool revolved_reach(int32_t support_id, const void* box, const double* point, const double* offset, double* amounts);
+// The side (identifier) prolonged along its generators by the amounts
+// (min u, min v, max u, max v; lengths, where `on` is set and the amount
+// positive) into a new exact cylinder or cone, and the box moved onto it;
+// false when the side is no such surface or an extension about the axis of
+// a part of a turn is asked.
+bool revolved_extend(int32_t support_id, const int32_t on[4], const double amounts[4], const void* box, int32_t* extended,
+                     void* moved);
 bool revolved_across(int32_t edge_id, double own, double other, const void* box, double* amounts);
 // Work curves in the parameters of an exact cylinder or cone: whether a
 // work table of reals holds a curve in a surface's parameters (its arcs
-// with their patch pairs); the surface and the `data` index of the record
-// of such a curve element, and its start and end (arc - 1 + fraction);
+// with their patch pairs); the address of the record of such a curve
+// element (as adres1 gives it) and its surface, and its start and end (arc
+// - 1 + fraction);
 // a new curve element on the surface from such a table (the table taken
 // over and freed).
 bool parameter_curve_table(const int32_t* table);
@@ -187,6 +201,11 @@ bool revolved_work_curve(int32_t* table, int32_t surface_id, int32_t* curve);
 // Whether such a curve element runs from one end of its side's axis to
 // the other (its ends on the side's first and last rows' outer bounds).
 bool revolved_curve_spans_axis(int32_t curve_id);
+// Such a curve that runs along the side's generator at one angle,
+// lengthened to run from one end of the axis to the other (the way it
+// ran): a new curve on the side, or the curve itself when it spans the axis
+// already; false for another curve.
+bool revolved_lengthen(int32_t curve_id, int32_t* lengthened);
 // The closing of the shell's geometry phase on faces of exact cylinders
 // and cones (topo_shell_revolved.cpp): a vertex ring's point where a plane
 // across the axis of such a side meets it, at the angle about the axis of
@@ -242,6 +261,21 @@ using LoopSenses = bool (*)(const std::vector<int32_t>& loop, std::vector<int16_
 int32_t surface_face(int32_t support, const std::vector<int32_t>& loop, LoopSenses senses = nullptr);
 // Whether a journal is open.
 bool journal_is_open();
+// The tables hold the current element's topology as an operation of the
+// library edited it (the shell's simplification): making that element
+// current again keeps them, any load of an element ends it.
+void keep_current_edits();
+// Whether the open journal has an element loaded under that number.
+bool journal_has(int32_t number);
+// isvvol computed (topo_volume_check.cpp): answer 0 when the volume of the
+// loaded topology that the number names (a journal number: its element,
+// made current, volume record 1; another number: that volume record) is
+// closed, consistent and, naming its volume element, turned outward with
+// its planar faces uncrossed and running their loops their own way; 1 not
+// closed, not consistent or a face crossed or turned, 2 turned inward. 27 outside a journal or for
+// no such volume record, 186 when a journal number's element cannot be
+// loaded again.
+int32_t check_loaded_volume(int32_t number, int32_t* answer, int32_t* status);
 // Elements the geometry pass of the draft made (vertices, lines), taken by
 // the rebuild that follows (topo_draft_rebuild.cpp).
 std::vector<int32_t>& draft_made();
@@ -343,6 +377,10 @@ int32_t list_operation(const int32_t* operands, const int32_t* count, const int3
 
 // The two end points of a line edge; false for another element.
 bool line_ends(int32_t curve, P3* a, P3* b);
+// Whether two edges of a planar face of lines that share no vertex cross
+// in its plane (topo_projection.cpp); `judged` false, and no crossing, for
+// a face on another support or with another curve.
+bool planar_edges_cross(int32_t face, bool* judged);
 
 // Erases the elements made so far that still exist, the last made first,
 // and empties the list.

@@ -168,33 +168,22 @@ int32_t prfsup(const int32_t*, const int32_t*, const int32_t*, int32_t* status) 
   return scripted_status("prfsup", "PRFSUP  ", status);
 }
 
-int32_t tescro(const int32_t* face, const int32_t* /*mode*/, int32_t* status) {
-  *status = 0;
-  const char* tag = "TESCRO  ";
-  const int32_t f = look_element(*face) ? *face : number_of_id(*face);
-  if (type_of(f) != kFace) return kov::fail(status, look_element(f) ? kRefused : kNoElement, 1, tag);
-  // Loops that do not close, or a record that is not sound.
-  if (!face_faults(f).empty()) return kov::fail(status, 23, 2, tag);
+bool kov::topo::planar_edges_cross(int32_t f, bool* judged) {
+  *judged = false;
   FaceRecord rec;
   std::vector<int32_t> edges;
-  if (!read_face(f, &rec, &edges)) return kov::fail(status, kNoElement, 1, tag);
   P3 n;
+  if (!read_face(f, &rec, &edges) || support_of(f) == 0 || !plane_normal(support_of(f), &n)) return false;
   std::vector<std::pair<P3, P3>> segments;
   std::vector<std::pair<int32_t, int32_t>> vertices;
-  bool lines = support_of(f) != 0 && plane_normal(support_of(f), &n);
   for (int32_t e : edges) {
     P3 a, b;
     int32_t s = 0, t = 0;
-    if (!lines || !line_ends(e, &a, &b) || !ends_of(e, &s, &t)) {
-      lines = false;
-      break;
-    }
+    if (!line_ends(e, &a, &b) || !ends_of(e, &s, &t)) return false;
     segments.push_back({a, b});
     vertices.push_back({s, t});
   }
-  // Faces on other supports or with other curves: the host's test when a
-  // script gives it, else a face whose loops close passes.
-  if (!lines) return kov::topo::has_answer("tescro") ? scripted_status("tescro", tag, status) : 0;
+  *judged = true;
   // Plane coordinates: drop the coordinate along which the normal is
   // largest.
   int drop = 0;
@@ -214,8 +203,26 @@ int32_t tescro(const int32_t* face, const int32_t* /*mode*/, int32_t* status) {
       const auto& [c, d] = segments[j];
       const double o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
       if (((o1 > eps && o2 < -eps) || (o1 < -eps && o2 > eps)) && ((o3 > eps && o4 < -eps) || (o3 < -eps && o4 > eps)))
-        return kov::fail(status, 23, 2, tag);
+        return true;
     }
+  return false;
+}
+
+int32_t tescro(const int32_t* face, const int32_t* /*mode*/, int32_t* status) {
+  *status = 0;
+  const char* tag = "TESCRO  ";
+  const int32_t f = look_element(*face) ? *face : number_of_id(*face);
+  if (type_of(f) != kFace) return kov::fail(status, look_element(f) ? kRefused : kNoElement, 1, tag);
+  // Loops that do not close, or a record that is not sound.
+  if (!face_faults(f).empty()) return kov::fail(status, 23, 2, tag);
+  FaceRecord rec;
+  std::vector<int32_t> edges;
+  if (!read_face(f, &rec, &edges)) return kov::fail(status, kNoElement, 1, tag);
+  bool judged = false;
+  if (planar_edges_cross(f, &judged)) return kov::fail(status, 23, 2, tag);
+  // Faces on other supports or with other curves: the host's test when a
+  // script gives it, else a face whose loops close passes.
+  if (!judged) return kov::topo::has_answer("tescro") ? scripted_status("tescro", tag, status) : 0;
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "kov/fail.h"
+#include "kov/kovcurves.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
@@ -337,15 +338,21 @@ int32_t womjpx(const int32_t* support, const double*, const double*, const doubl
   return a.result;
 }
 
-int32_t isgexf(const int32_t*, const int32_t*, const double*, const int32_t*, const void*, int32_t* canonical,
-               const int32_t*, int32_t* extended, void* box, int32_t* further, int32_t* status) {
-  // Extending an offset surface beyond its box is the host's.
+int32_t isgexf(const int32_t* surface, const int32_t* flags, const double* amounts, const int32_t*, const void* box,
+               int32_t* canonical, const int32_t*, int32_t* extended, void* moved, int32_t* further, int32_t* status) {
   *canonical = *extended = *further = 0;
+  // An exact cylinder or cone is prolonged along its generators by this
+  // library; a queued answer comes first.
+  if (!has_answer("isgexf") && revolved_extend(*surface, flags, amounts, box, extended, moved)) {
+    *status = 0;
+    return 0;
+  }
+  // Extending another offset surface beyond its box is the host's.
   Answer a;
   if (scripted_answer("isgexf", "ISGEXF  ", status, &a) != 0) return 1;
   if (!answer_fills(a, 1, 0, "ISGEXF  ", status)) return 1;
   *extended = a.integers[0];
-  if (a.reals.size() >= 5) std::memcpy(box, a.reals.data(), 40);
+  if (a.reals.size() >= 5) std::memcpy(moved, a.reals.data(), 40);
   *status = a.status;
   return a.result;
 }
@@ -403,6 +410,53 @@ void plane_axes(const P3& n, P3* a, P3* b) {
 
 namespace kov::topo {
 
+bool point_on_curve(int32_t point_id, int32_t curve_id, int32_t* arc, double* t) {
+  const int32_t curve = number_of_id(curve_id), point = number_of_id(point_id);
+  int32_t support = curve != 0 ? support_of(curve) : 0;
+  P3 p{};
+  const int32_t arcs_kind = 2, range_kind = 3;
+  int32_t address = 0, length = 0, range = 0, range_length = 0;
+  if (support == 0 || point == 0 || !point_of(point, &p) || adres1(&curve, &arcs_kind, &address, &length) != 0 ||
+      adres1(&curve, &range_kind, &range, &range_length) != 0 || range_length < 3)
+    return false;
+  const auto ar = kov::load<kov::curves::ArcRange>(kov::shw::record(range), 0);
+  if (ar.a < 1 || ar.b < ar.a) return false;
+  // The distance from the point to the curve's point at (arc, t), through
+  // the support's evaluation; a negative answer when it does not answer.
+  auto distance = [&](int32_t a, double u) {
+    double uv[2], q[3];
+    int32_t patch[2], st = 0;
+    const int32_t one = 1;
+    if (uvare(&address, &u, &a, &uv[0], &uv[1], &patch[0], &patch[1]) != 0 ||
+        ypreva(&support, patch, &one, uv, &one, q, &st) != 0 || st != 0)
+      return -1.0;
+    return norm(sub({q[0], q[1], q[2]}, p));
+  };
+  // Each arc sampled, the nearest sample narrowed down by thirds.
+  double best = HUGE_VAL;
+  constexpr int kSamples = 32;
+  for (int32_t a = ar.a; a <= ar.b; ++a) {
+    const double t0 = a == ar.a ? ar.t0 : 0.0, t1 = a == ar.b ? ar.t1 : 1.0;
+    int nearest = -1;
+    double d = HUGE_VAL;
+    for (int k = 0; k <= kSamples; ++k) {
+      const double e = distance(a, t0 + (t1 - t0) * k / kSamples);
+      if (e < 0.0) return false;
+      if (e < d) d = e, nearest = k;
+    }
+    double lo = t0 + (t1 - t0) * std::max(0, nearest - 1) / kSamples;
+    double hi = t0 + (t1 - t0) * std::min(kSamples, nearest + 1) / kSamples;
+    for (int k = 0; k < 60; ++k) {
+      const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+      if (distance(a, m1) <= distance(a, m2)) hi = m2;
+      else lo = m1;
+    }
+    const double u = 0.5 * (lo + hi), e = distance(a, u);
+    if (e >= 0.0 && e < best) best = e, *arc = a, *t = u;
+  }
+  return best <= 10 * tolerance();
+}
+
 bool point_on_plane(int32_t plane_id, int32_t point_id, P3* point, P3* normal, double uv[2]) {
   const int32_t plane = number_of_id(plane_id), point_n = number_of_id(point_id);
   P3 n{}, p{};
@@ -448,11 +502,20 @@ int32_t isgmdz(const int32_t* curve, const int32_t*, const int32_t*, const int32
   // The work curve of an edge is its curve element: new data that is the
   // element's own record keeps it; other data would be a new geometry,
   // which is not served. The table is taken over either way.
-  const int32_t n = number_of_id(*curve);
-  int32_t address = 0, length = 0, range = 0, third = 0, support = 0, kind = 0;
-  bool same = n != 0 && adrare(&n, &length, &address, &range, &third, &support, &kind) == 1 && length == table[3];
-  for (int32_t k = 0; same && k < length; ++k)
-    same = kov::load<double>(data, 8u * static_cast<std::size_t>(table[1] + k)) == kov::shw::record(address)[k];
+  // A work curve that is the curve of one use of an edge in its face's
+  // support (the other side of a seam, the edge's arcs walked the use's
+  // way, or the edge on the other face's support) stands for the edge: new
+  // data that is the edge's own curve (its records 2 and 3 on its support)
+  // leaves the edge as it is, and keeps the work curve too.
+  auto same_as = [&](int32_t n) {
+    int32_t address = 0, length = 0, range = 0, third = 0, support = 0, kind = 0;
+    bool same = n != 0 && adrare(&n, &length, &address, &range, &third, &support, &kind) == 1 && length == table[3];
+    for (int32_t k = 0; same && k < length; ++k)
+      same = kov::load<double>(data, 8u * static_cast<std::size_t>(table[1] + k)) == kov::shw::record(address)[k];
+    return same;
+  };
+  const int32_t n = number_of_id(*curve), edge = n != 0 ? edge_of_use(n) : 0;
+  const bool same = same_as(n) || (edge != n && same_as(edge));
   if (table[0] != 0) detes(&table[0]);
   table[0] = table[1] = table[2] = table[3] = 0;
   if (!same) return kov::fail(status, kNotServed, 1, tag);
@@ -477,8 +540,15 @@ int32_t isgrex(const int32_t* point, const int32_t* curve, int32_t* patch, doubl
     *status = 0;
     return 0;
   }
-  // A vertex's point placed on a work curve: the host's.
+  // A vertex's point placed on a work curve in the parameters of its
+  // support (a curve this library keeps): the arc and the parameter where
+  // the curve passes through the point. A queued answer comes first.
   *patch = 0, *parameter = 0.0;
+  if (!has_answer("isgrex") && point_on_curve(*point, *curve, patch, parameter)) {
+    *status = 0;
+    return 0;
+  }
+  // On another curve: the host's.
   Answer ans;
   if (scripted_answer("isgrex", "ISGREX  ", status, &ans) != 0) return 1;
   if (!answer_fills(ans, 1, 1, "ISGREX  ", status)) return 1;

@@ -19,6 +19,7 @@
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
 #include "kovmaths_tables.h"
+#include "kovtopology.h"
 #include "topo_internal.h"
 
 namespace kov::topo {
@@ -97,6 +98,16 @@ void patch_of(double g, int n, bool lower, int16_t* patch, double* param) {
   k = std::max(1, std::min(n, k));
   *patch = static_cast<int16_t>(k);
   *param = g - (k - 1);
+}
+
+// A box of these four sides (global parameters: min u, max u, min v, max
+// v) on rows x columns patches, each side a patch and a fraction.
+void box_of_sides(const double g[4], int rows, int columns, void* box) {
+  int16_t patches[4];
+  double params[4];
+  for (int b = 0; b < 4; ++b) patch_of(g[b], b < 2 ? rows : columns, b == 0 || b == 2, &patches[b], &params[b]);
+  std::memcpy(box, patches, 8);
+  std::memcpy(static_cast<unsigned char*>(box) + 8, params, 32);
 }
 
 // The amounts (min u, min v, max u, max v) that bring the sides of a box
@@ -197,11 +208,104 @@ bool revolved_move_box(int32_t support_id, const int32_t on[4], const double amo
     if (!(per > 0.0)) return false;
     g[b] += (b == 0 || b == 2 ? -1.0 : 1.0) * amounts[s] / per;
   }
-  int16_t patches[4];
-  double params[4];
-  for (int b = 0; b < 4; ++b) patch_of(g[b], b < 2 ? k.rows : k.columns, b == 0 || b == 2, &patches[b], &params[b]);
-  std::memcpy(box, patches, 8);
-  std::memcpy(static_cast<unsigned char*>(box) + 8, params, 32);
+  box_of_sides(g, k.rows, k.columns, box);
+  return true;
+}
+
+namespace {
+
+// The arc count of a curve record in a surface's parameters (0: none).
+int16_t parameter_arcs(const double* words, int32_t length);
+
+// The curves of type 249 on surface `from` hung on surface `to` (the same
+// side prolonged along its axis), their u moved to u' = (u + below) / span
+// on one row of patches; false (nothing changed) when a curve lies on more
+// than one row or its record cannot be read.
+bool carry_curves(int32_t from, int32_t to, int rows, double below, double span) {
+  if (rows != 1) return false;
+  std::vector<int32_t> curves;
+  for (const auto& [number, e] : kov::cdb::table())
+    if (e.defined && e.type == 249 && e.support == from) curves.push_back(number);
+  struct Arc {
+    double* u;
+    int16_t coefficients;
+  };
+  std::vector<std::vector<Arc>> arcs(curves.size());
+  for (std::size_t c = 0; c < curves.size(); ++c) {
+    int32_t n = curves[c], address = 0, length = 0;
+    const int32_t two = 2;
+    if (adres1(&n, &two, &address, &length) != 0 || parameter_arcs(kov::shw::record(address), length) == 0) return false;
+    double* r = kov::shw::record(address);
+    int16_t head[2];
+    std::memcpy(head, r, sizeof head);
+    int32_t at = kov::curves::kCurveFirstArc;
+    for (int16_t a = 1; a <= head[0]; ++a) {
+      int16_t h[2], patch[2];
+      std::memcpy(h, r + at - 1, sizeof h);
+      std::memcpy(patch, r + at, sizeof patch);
+      if (patch[0] != 1) return false;
+      arcs[c].push_back({r + at + 1, h[1]});
+      at += h[0];
+    }
+  }
+  for (std::size_t c = 0; c < curves.size(); ++c) {
+    for (const Arc& a : arcs[c])
+      for (int16_t q = 0; q < a.coefficients; ++q) a.u[q] = (a.u[q] + (q == 0 ? below : 0.0)) / span;
+    kov::cdb::set_support(curves[c], to);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool revolved_extend(int32_t support_id, const int32_t on[4], const double amounts[4], const void* box, int32_t* extended,
+                     void* moved) {
+  Side k;
+  if (!k.read(number_of_id(support_id))) return false;
+  // Lengths along the slant at the ends of the axis (min u, max u); an
+  // extension about the axis is asked only of a part of a turn, which is
+  // not served here.
+  double ends[2] = {0.0, 0.0};
+  const int u_side[2] = {0, 2}, v_side[2] = {1, 3};
+  for (int s = 0; s < 2; ++s) {
+    if (on[u_side[s]] != 0 && amounts[u_side[s]] > 0.0) ends[s] = amounts[u_side[s]];
+    if (on[v_side[s]] != 0 && amounts[v_side[s]] > 0.0 && !k.full()) return false;
+  }
+  const double slant = k.slant() * k.rows;
+  if (!(slant > 0.0)) return false;
+  const double below = ends[0] / slant, above = ends[1] / slant, span = 1.0 + below + above;
+  // The side prolonged along its generators by those lengths: its end
+  // centres and radii moved on, its angles kept.
+  const P3 axis = sub(k.f.c2, k.f.c1);
+  const P3 c1 = sub(k.f.c1, mul(below, axis)), c2 = add(k.f.c2, mul(above, axis));
+  const double r1 = k.f.r1 - below * (k.f.r2 - k.f.r1), r2 = k.f.r2 + above * (k.f.r2 - k.f.r1);
+  if (r1 < 0.0 || r2 < 0.0) return false;
+  const double placement[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, centres[6] = {c1[0], c1[1], c1[2], c2[0], c2[1], c2[2]},
+               reference[3] = {k.x[0], k.x[1], k.x[2]}, radii[2] = {r1, r2}, angles[2] = {k.f.a1, k.f.a2};
+  const int32_t fixed = 1;
+  int32_t surface = 0, st = 0;
+  if (prscon(placement, &fixed, centres, reference, radii, angles, &surface, &st) != 0 || surface == 0) return false;
+  Side n;
+  if (!n.read(surface) || n.rows != k.rows) {
+    mbueff(&surface, &st);
+    return false;
+  }
+  // The curves drawn in the side's parameters (the work curves carried
+  // onto it) go onto the prolonged side where they stood: u becomes
+  // (u + below) / span on its one row of patches.
+  if (!carry_curves(number_of_id(support_id), surface, k.rows, below, span)) {
+    mbueff(&surface, &st);
+    return false;
+  }
+  // The box on the prolonged side: its u sides where they stood along the
+  // axis, a side that was extended at the new end; its v sides kept.
+  double g[4];
+  sides_of(box, g);
+  for (int b = 0; b < 2; ++b) g[b] = n.rows * (g[b] / k.rows + below) / span;
+  if (ends[0] > 0.0) g[0] = 0.0;
+  if (ends[1] > 0.0) g[1] = n.rows;
+  box_of_sides(g, n.rows, n.columns, moved);
+  *extended = id_of(surface);
   return true;
 }
 
@@ -287,8 +391,8 @@ bool revolved_curve_words(int32_t curve_id, int32_t words[2], double ends[2]) {
   if (adres1(&n, &two, &address, &length) != 0 || adres1(&n, &three, &range, &rlength) != 0 || rlength < 3) return false;
   if (parameter_arcs(kov::shw::record(address), length) == 0) return false;
   const auto r = kov::load<kov::curves::ArcRange>(kov::shw::record(range), 0);
-  words[0] = id_of(s);
-  words[1] = kov::shw::records_offset() + address;
+  words[0] = address;
+  words[1] = id_of(s);
   ends[0] = r.a - 1 + r.t0;
   ends[1] = r.b - 1 + r.t1;
   return true;
@@ -370,24 +474,47 @@ bool former_ends(int32_t w, P3 ends[2]) {
 }
 
 // The point a vertex ring stood for before its points were cleared: the
-// end that the former curves of the ring's edges all share.
-bool former_point(const std::vector<int32_t>& ring, P3* p) {
+// end that the former curves of the ring's edges all share. Where they
+// share both (the two halves of a circle meet at both their ends), the
+// one away from the point already given to the other end of a ring
+// record's edge: about the side's axis the two ends lie half a turn apart.
+bool former_point(const std::vector<int32_t>& ring, const Side& k, P3* p) {
   std::vector<std::array<P3, 2>> all;
   for (int32_t w : ring) {
     P3 ends[2];
     if (former_ends(w, ends)) all.push_back({ends[0], ends[1]});
   }
   if (all.empty()) return false;
+  std::vector<P3> shared;
   for (const P3& q : all[0]) {
-    bool shared = true;
+    bool everywhere = true;
     for (const auto& other : all)
-      shared = shared && (norm(sub(other[0], q)) <= 10 * tolerance() || norm(sub(other[1], q)) <= 10 * tolerance());
-    if (shared) {
-      *p = q;
+      everywhere = everywhere && (norm(sub(other[0], q)) <= 10 * tolerance() || norm(sub(other[1], q)) <= 10 * tolerance());
+    if (everywhere) shared.push_back(q);
+  }
+  if (shared.size() == 2 && norm(sub(shared[0], shared[1])) > 10 * tolerance()) {
+    auto radial = [&](const P3& q) {
+      const P3 d = sub(q, k.f.c1), r = sub(d, mul(dot(d, k.unit), k.unit));
+      const double l = norm(r);
+      return l > 0.0 ? mul(1.0 / l, r) : r;
+    };
+    for (int32_t w : ring) {
+      const int32_t e = word(blk::kVertex, w, vertex_at::kEdge);
+      if (e < 1 || e > table_count(blk::kEdge)) continue;
+      const int32_t other = word(blk::kEdge, e, edge_at::kStart) == w ? word(blk::kEdge, e, edge_at::kEnd)
+                                                                       : word(blk::kEdge, e, edge_at::kStart);
+      P3 given{};
+      if (other < 1 || other > table_count(blk::kVertex) ||
+          !point_of(number_of_id(word(blk::kVertex, other, vertex_at::kPoint)), &given))
+        continue;
+      const P3 g = radial(given);
+      *p = dot(radial(shared[0]), g) < dot(radial(shared[1]), g) ? shared[0] : shared[1];
       return true;
     }
   }
-  return false;
+  if (shared.empty()) return false;
+  *p = shared[0];
+  return true;
 }
 
 }  // namespace
@@ -406,7 +533,7 @@ bool revolved_vertex(const std::vector<int32_t>& ring, P3* p) {
   P3 centre{}, old{};
   double radius = 0.0;
   if (plane == 0 || side == 0 || !k.read(side) || !meeting_circle(plane, k, &centre, &radius)) return false;
-  if (!former_point(ring, &old)) return false;
+  if (!former_point(ring, k, &old)) return false;
   // Offsets keep a point's angle about the axis.
   const P3 off = sub(old, centre), radial = sub(off, mul(dot(off, k.unit), k.unit));
   if (norm(radial) <= tolerance()) return false;
@@ -453,15 +580,23 @@ int32_t revolved_edge_curve(int32_t e, const P3& a, const P3& b, int16_t* sense)
   const P3 centre_old = add(k.f.c1, mul(k.s_of(pts[m]) * k.length, k.unit));
   const bool positive = dot(cross(sub(pts[m], centre_old), t), normal) > 0.0;
   // From a to b, counter-clockwise about the normal or clockwise (a whole
-  // turn when they are one point).
+  // turn when they are one point, the way the former curve turned). Between
+  // two points the arc is the one about the former curve's middle: the
+  // record may run against its former curve, and the two ways round from
+  // a to b (the two halves of a circle) turn opposite ways.
   const double t1 = angle(a);
   double t2 = angle(b);
-  if (positive) {
-    while (t2 <= t1 + 1e-12) t2 += kTurn;
+  while (t2 <= t1 + 1e-12) t2 += kTurn;
+  if (norm(sub(a, b)) <= tolerance()) {
+    t2 = t1 + (positive ? kTurn : -kTurn);
   } else {
-    while (t2 >= t1 - 1e-12) t2 -= kTurn;
+    const double middle = angle(pts[m]);
+    auto off = [&](double x) {
+      const double d = std::remainder(x - middle, kTurn);
+      return std::fabs(d);
+    };
+    if (off(0.5 * (t1 + t2 - kTurn)) < off(0.5 * (t1 + t2))) t2 -= kTurn;
   }
-  if (norm(sub(a, b)) <= tolerance()) t2 = t1 + (positive ? kTurn : -kTurn);
   const double x0 = dot(sub(centre, o), e1) / dot(e1, e1), y0 = dot(sub(centre, o), e2) / dot(e2, e2);
   const double record[7] = {0.0, x0, y0, radius, 0.0, t1, t2};
   if (defcan(&zero, record, &s1, &zero, &made, &st) != 0 || made == 0) return 0;
@@ -478,13 +613,35 @@ bool on_revolved_face(int32_t f) {
 
 namespace kov::topo {
 
+bool revolved_lengthen(int32_t curve_id, int32_t* lengthened) {
+  *lengthened = 0;
+  if (revolved_curve_spans_axis(curve_id)) return *lengthened = curve_id, true;
+  const int32_t n = number_of_id(curve_id), s = n != 0 ? support_of(n) : 0;
+  Side k;
+  if (s == 0 || !k.read(s)) return false;
+  // Its two ends and its middle in the side's global parameters: a curve
+  // along u at one v.
+  std::vector<P3> pts;
+  if (!samples(n, &pts) || pts.size() < 3) return false;
+  const P3 &a = pts.front(), &b = pts.back(), &m = pts[pts.size() / 2];
+  const double va = k.v_of(a);
+  for (const P3& q : {b, m})
+    if (std::fabs(std::remainder(k.v_of(q) - va, k.columns)) > 1e-9) return false;
+  const bool up = k.s_of(b) > k.s_of(a);
+  const double angle = k.f.a1 + (k.f.a2 - k.f.a1) * va / k.columns;
+  const int32_t c = generator_curve(s, k.at(up ? 0.0 : 1.0, angle), k.at(up ? 1.0 : 0.0, angle));
+  if (c == 0) return false;
+  *lengthened = id_of(c);
+  return true;
+}
+
 bool revolved_curve_spans_axis(int32_t curve_id) {
   int32_t words[2] = {};
   double ends[2] = {};
   if (!revolved_curve_words(curve_id, words, ends)) return false;
   Side k;
-  if (!k.read(number_of_id(words[0]))) return false;
-  const double* rec = kov::legacy_elem(data, words[1]);
+  if (!k.read(number_of_id(words[1]))) return false;
+  const double* rec = kov::shw::record(words[0]);
   const int32_t n = number_of_id(curve_id), three = 3;
   int32_t range = 0, rlength = 0;
   if (adres1(&n, &three, &range, &rlength) != 0 || rlength < 3) return false;

@@ -7,6 +7,7 @@
 #include "kovmaths_tables.h"
 #include "kovtopology_draft.h"
 #include "kovtopology_sweeps.h"
+#include "toporecords.h"
 #include "toposcript.h"
 
 namespace {
@@ -39,10 +40,11 @@ int32_t plain(const char* routine, const char* tag, std::vector<int32_t> words, 
 }
 
 // The three counts, then (append) the volume record numbers added to the
-// result table of the base.
+// result table of the base. Logged: the result's count and the three
+// counts as handed in.
 int32_t counts_and_volumes(const char* routine, const char* tag, bool append, void* base, int32_t* result,
                            int32_t* counts, int32_t* status) {
-  log_call(routine, {result[3]});
+  log_call(routine, {result[3], counts[0], counts[1], counts[2]});
   kov::topo::Answer a;
   if (!answered(routine, tag, status, &a)) return 1;
   for (int i = 0; i < 3; ++i) counts[i] = at(a, static_cast<std::size_t>(i));
@@ -121,6 +123,12 @@ int32_t iss360(int32_t*, int32_t*, int32_t* flag, int32_t* status) {
   kov::topo::Answer a;
   if (!answered("iss360", "ISS360  ", status, &a)) return 1;
   *flag = at(a, 0);
+  // The volume records the operation left without a shell: their first
+  // shell word cleared.
+  namespace blk = kov::topo::block;
+  for (std::size_t k = 1; k < a.integers.size(); ++k)
+    if (unsigned char* r = kov::topo::record_bytes(blk::kVolume, a.integers[k]))
+      kov::store<int32_t>(r, static_cast<std::size_t>(kov::topo::volume_at::kShell), 0);
   return 0;
 }
 

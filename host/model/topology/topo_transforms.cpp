@@ -98,8 +98,13 @@ bool movable(int32_t n) {
   switch (type) {
     case kVertex: case 246: case 247: case 248: case 4: case kSurfaceType: case kFace: case kSkin: case kVolume:
       return true;
-    case kLineEdge: case kCurveEdge:
-      return e->records.empty();  // an edge whose geometry is its chain's
+    case kLineEdge: case kCurveEdge: {
+      // An edge whose geometry is its chain's; the records it may carry
+      // are its curve in the parameters of its support, which moves with it.
+      const kov::cdb::Element* s = look_element(e->support);
+      return std::all_of(e->records.begin(), e->records.end(), [](const kov::cdb::Record& r) { return r.kind == 2 || r.kind == 3; }) &&
+             (e->records.empty() || (s != nullptr && (s->type == 4 || s->type == kSurfaceType)));
+    }
     case kFaceCurveType: {
       // A curve in the coordinates of a plane, or in the parameters of a
       // surface, moves with its support.

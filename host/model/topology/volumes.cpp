@@ -14,6 +14,11 @@
 using namespace kov::topo;
 
 namespace {
+// A frontier element that stands for faces.
+constexpr int32_t kFrontierType = 253, kFaceSetSubtype = 52;
+}  // namespace
+
+namespace {
 
 bool bracket_open = false;
 
@@ -365,8 +370,19 @@ int32_t sorskb(const int32_t* el, const int32_t* fcap, int32_t* count, int32_t* 
                int32_t* ecount, int32_t* edges, int32_t* status) {
   *status = 0;
   const int32_t t = type_of(*el);
-  if (t != kSkin && t != kVolume) return kov::fail(status, look_element(*el) ? kRefused : kNoElement, 1, "SORSKB  ");
-  const std::vector<int32_t> list = faces_of(*el);
+  // A face set (a frontier element of subtype 52) stands for its sons that
+  // are faces, in their order.
+  const kov::cdb::Element* set = look_element(*el);
+  const bool face_set = t == kFrontierType && set != nullptr && set->subtype == kFaceSetSubtype;
+  if (t != kSkin && t != kVolume && !face_set)
+    return kov::fail(status, look_element(*el) ? kRefused : kNoElement, 1, "SORSKB  ");
+  std::vector<int32_t> list;
+  if (face_set) {
+    for (const auto& l : set->sons)
+      if (type_of(l.son) == kFace) list.push_back(l.son);
+  } else {
+    list = faces_of(*el);
+  }
   // Each edge once, with the item number of the first face that uses it.
   std::vector<int32_t> all, from;
   for (std::size_t f = 0; f < list.size(); ++f)

@@ -60,6 +60,8 @@ int32_t dslin(double* a, double* b, const int32_t* n, int32_t* ierr) {
 
 int32_t invys(const double* a, double* r, const int32_t* n, int32_t* ierr) {
   const int32_t N = *n;
+  // An order below 1 names no matrix: it is refused as a singular one rather
+  // than answered as an inverse of which nothing was written.
   if (N < 1) {
     *ierr = 1;
     return 1;

@@ -166,8 +166,9 @@ int32_t gumin3(const double* m, const int32_t* kind, double* r, int32_t* status)
     fmat3(m, r);
   } else {
     // The linear part is inverted by three linear systems into our own
-    // storage; R receives the whole inverse (translation included) only on
-    // success, so a refused matrix leaves it as it came.
+    // storage. R receives the whole inverse, its translation -A^-1 t as with
+    // kinds 0 and 1 (translation words left as they came would make R no
+    // inverse), and only on success, so a refused matrix leaves it as it came.
     int32_t e = 0, three = 3;
     double lin[9];
     std::memcpy(lin, m, sizeof lin);

@@ -54,7 +54,9 @@ double bracket(Caller& c, double x0, double x1, double f0, const double* f1, dou
     }
     if (f * f_prev > 0) {
       *status = 2;
-      if (k == 0) return s_last;
+      // No sign change between the starting points: nothing is done, and the
+      // answer is the first starting point (where panter evaluated F first).
+      if (k == 0) return x0;
       x_prev = s_old_x;
       f_prev = s_old_f;
     }
@@ -75,7 +77,9 @@ double bracket(Caller& c, double x0, double x1, double f0, const double* f1, dou
         const double s = f < 0 ? -1.0 : 1.0;
         h = (a - s * r) * dx * 0.5 / q;
       } else {
-        // The quadratic model has no real root: take the midpoint of the bracket.
+        // The quadratic model has no real root, or no curvature to divide by
+        // (both only after an older bracket end was taken back): the step
+        // would be no number, so the midpoint of the bracket is taken.
         h = 0.5 * dx;
       }
     }

@@ -1,5 +1,6 @@
 // Mass properties of one model element, kept in its description record 13
 // with the caller's value; computed once per element.
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -126,6 +127,16 @@ KOV_API int32_t gsdifv(const int32_t* context, const int32_t* element, const dou
       }
       rec[12] = *value;
     }
+    // A measure, centre or moment that is no finite number (a vertex near
+    // the end of the reals, a coefficient that is none) is no result: the
+    // computation failed, as the integration's own refusals (142 for a face
+    // or volume, 186 for polyhedral data), and no record is written.
+    for (int32_t i = 1; i < n + 12; ++i)
+      if (!std::isfinite(rec[i])) {
+        kov::gm::set(kov::gm::kErrorWord, type == 6 || type == 7 ? 142 : 186);
+        failure();
+        goto refused;
+      }
     {
       int32_t err = 0;
       if (ajodes(&number, &kRecord, &words, rec, &option, &address, &err) != 0) {

@@ -478,10 +478,9 @@ int32_t ordmn2(const int32_t* n, const int32_t* m, const int32_t* ids, const dou
   for (int32_t c = 1; c <= nc; ++c) {
     f[c - 1] = 0;
     if (a[at(nm, 2 * c - 1, 2 * c)] == 0) continue;
-    int32_t element = 0, st = 0;
-    giucnz(&ids[c - 1], &element, &st);
+    int32_t st = 0;
     double size = 0.0;
-    if (ysismp(&element, &size, &st) != 0 || st != 0) return fail_step(status, st != 0 ? st : 161, 3, text);
+    if (ysismp(&ids[c - 1], &size, &st) != 0 || st != 0) return fail_step(status, st != 0 ? st : 161, 3, text);
     if (size <= tol) f[c - 1] = 1;
   }
   std::fill(e, e + nm, 0);

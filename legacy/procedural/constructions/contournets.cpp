@@ -16,6 +16,7 @@
 #include "contourpoints.h"
 #include "kovcdbentity.h"
 #include "kovconstructions.h"
+#include "geomoves.h"
 #include "kovgeometry.h"
 #include "kovgeometry_surfacecurves.h"
 #include "kovlxsystem.h"
@@ -232,7 +233,9 @@ int32_t woiaco(const int32_t* curve, const double* support, const int32_t* kind,
     if (!support_point(support, *kind, ij[0], ij[1], uv[0], uv[1], p) ||
         !support_point(support, *kind, ij[2], ij[3], uv[2], uv[3], q))
       return report(status, 27, 27, kName);
-    if (squared(p, q) > tol4) entry[m - 1] = *gap = 1;
+    // The splits are told in the order of travel: backwards, the split of
+    // the highest arcs first.
+    if (squared(p, q) > tol4) entry[*direction < 0 ? count - m : m - 1] = *gap = 1;
   }
   return 0;
 }
@@ -421,7 +424,8 @@ int32_t woneta(const int32_t* option, const int32_t* senses, const double* strea
         for (int32_t a = first[m]; a <= last[m]; ++a) n += samples_of(f.record(), a) - 1;
         np.push_back(n);
       }
-      for (int32_t m = 0; m < r; ++m) run_limits.push_back(limits[at - 1 + (direction > 0 ? m : r - 1 - m)]);
+      // The records come in the order of travel, and so do their limits.
+      for (int32_t m = 0; m < r; ++m) run_limits.push_back(limits[at - 1 + m]);
     } else {
       // Mode B: given points, one curve on the first given surface (B1) or
       // one a given surface (B2).
@@ -518,6 +522,11 @@ int32_t woneta(const int32_t* option, const int32_t* senses, const double* strea
         const ContourPoint here = point_at(records, standing);
         const int32_t pair[2] = {here.row, here.column};
         const int32_t* interior = t.interior[0] != 0 ? integers(reinterpret_cast<int32_t*>(dynar), t.interior) : nullptr;
+        // The interior entry of the split after piece s (arc order): the
+        // table holds the splits in the order of travel.
+        auto split_apart = [&](int32_t split) {
+          return interior != nullptr && interior[direction > 0 ? split - 1 : r - 1 - split] == 1;
+        };
         for (int e = 0; e < 2; ++e) {
           const bool low = e == 0;
           // The contour parameter of this end.
@@ -548,7 +557,7 @@ int32_t woneta(const int32_t* option, const int32_t* senses, const double* strea
               }
             }
           } else if (low) {
-            end_mode = interior != nullptr && interior[m - 2] == 1 ? 2 : -2;
+            end_mode = split_apart(m - 1) ? 2 : -2;
           } else if (last_piece) {
             if ((direction < 0 && side == 1) || (direction > 0 && side == *closing)) {
               end_mode = outer_recompute ? 1 : 0;
@@ -560,7 +569,7 @@ int32_t woneta(const int32_t* option, const int32_t* senses, const double* strea
               }
             }
           } else {
-            end_mode = interior != nullptr && interior[m - 1] == 1 ? 3 : -1;
+            end_mode = split_apart(m) ? 3 : -1;
           }
           int32_t arc = 0;
           double fraction = 0.0;
@@ -617,16 +626,16 @@ int32_t womodf(const int32_t* curve, const double* records, const int32_t* count
   *status = 0;
   const int32_t arcs = arcs_of(reference), n = *count;
   if (n < 1) return 0;
+  // The support surface named by the first record: its record, then its
+  // kind (a patchwork or a plane).
   const ContourPoint first = point_at(records, 1);
-  int32_t element = 0, st = 0, word = 0, address = 0, nu = 0, nv = 0;
-  if (giucnz(&first.support, &element, &st) != 0) return report(status, 27, 5, kName);
-  int32_t type = 0, subtype = 0;
-  lectyp(&element, &type, &subtype);
-  if (type == 232) type = subtype;
-  const int32_t kind = type == 4 ? kPlaneKind : type == 5 ? 5 : 0;
-  if (kind == 0) return report(status, 27, 7, kName);
-  if ((kind == kPlaneKind ? adrpln(&element, &word, &address) : adrsur(&element, &word, &address, &nu, &nv)) != 1)
-    return report(status, 27, 5, kName);
+  const int32_t support_reference[2] = {first.support, 0};
+  int32_t address = 0, st = 0;
+  if (ypuade(support_reference, &address, &st) != 0) return report(status, 27, 5, kName);
+  int32_t codes[2] = {73988, 4611}, position = 0;
+  const int32_t two = 2;
+  if (ysrtyp(&first.support, &two, codes, &position, &st) != 0 || position == 0) return report(status, 27, 7, kName);
+  const int32_t kind = position == 2 ? kPlaneKind : 5;
   const double* support = kov::shw::record(address);
   // The data of a piece: its points and its (du, dv), np of each.
   auto piece_data = [&](int32_t i, double** uv, double** duv, int32_t* np) {

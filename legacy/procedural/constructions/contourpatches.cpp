@@ -92,8 +92,8 @@ int32_t wougfb(const double*, const int32_t* classes, const double* point, const
     if (joint(matched) == -1) *broken = 1;
     next = matched + 1;
   } else if (*mode == 1) {
-    // Projection on the contour curve.
-    const int32_t code = 3, two = 2, options = 0;
+    // Projection on the contour curve (a temporary curve of its record).
+    const int32_t code = 247, two = 2, options = 0;
     int32_t object[2] = {0, 0}, st = 0;
     if (ypxbme(&code, &two, record, &options, object, &st) != 0) return report(status, 27, 27, kName);
     double distance = 0.0, parameter = 0.0;

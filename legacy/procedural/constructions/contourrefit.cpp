@@ -192,7 +192,8 @@ int32_t wonetc(const double* value, const int32_t* option, const double* given, 
           dev[r - 1] = std::max(dev[r - 1], std::sqrt(squared(q, s)));
         }
       }
-      from = p.arc;
+      // The next record's range starts after this record's point.
+      from = p.arc + 1;
     }
     if (!append(f)) return report(status, 36, 236);
   } else {

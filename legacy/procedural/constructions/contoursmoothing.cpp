@@ -233,8 +233,9 @@ int32_t wodefp(const double* record, double* out_base, int32_t* out, const int32
         else worth = true;
       }
     }
-    if (!worth && corners.empty()) {
-      // 4. Nothing to do.
+    if (!worth) {
+      // 4. Nothing to do: no break at the angle but corners (which the
+      // smoothing keeps as they are), none at tau.
       if (*mode == 2) return finish(0);
       if (!take_out(2 * (3 * A + L))) return fail(36, 2);
     } else {

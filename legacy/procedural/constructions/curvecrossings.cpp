@@ -495,16 +495,21 @@ int32_t xcrcr0(const double* curve1, const double* range1, const double* curve2,
             p1 = k1, p2 = k2;
           }
           q1[0] = ai.px(p1), q1[1] = ai.py(p1), q2[0] = aj.px(p2), q2[1] = aj.py(p2);
-          const double dx = std::fabs(q1[0] - q2[0]), dy = std::fabs(q1[1] - q2[1]);
-          if (dx > TL || dy > TL) {
-            dropped = true;
-            break;
+          // Compared in x, then in y: too far drops the candidate; apart
+          // by more than 2 TOL turns the retry switch over, the round
+          // running again when it comes on.
+          int again = 0;  // 1 run the round again, -1 drop
+          for (int c = 0; c < 2 && again == 0; ++c) {
+            const double gap = std::fabs(q1[c] - q2[c]);
+            if (gap > TL) {
+              again = -1;
+            } else if (gap > 2.0 * TOL) {
+              retry = !retry;
+              again = retry ? 1 : -1;
+            }
           }
-          if (dx > 2.0 * TOL || dy > 2.0 * TOL) {
-            retry = !retry;
-            if (retry) continue;
-            dropped = true;
-          }
+          if (again == 1) continue;
+          dropped = again == -1;
           break;
         }
         if (dropped) continue;

@@ -308,6 +308,7 @@ int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_t* signs
       if (was_cleaned == 1) cleaned = true;
     }
     int32_t whole = 0;
+    bool split = true;  // step 9 cuts the whole curve back (else only step 10)
     if (!negative) {
       // 7.3.1 The joint classes.
       int32_t arcs = 0, option_copy = *option;
@@ -448,8 +449,7 @@ int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_t* signs
         // 7.4.5 Nothing smoothed and nothing cleaned: no result.
         if (pass == 1) wanted = false;
         single = false;
-        erase_entity(whole);
-        whole = 0;
+        split = false;
       } else {
         wanted = true;
         // The pieces are cut into a scratch that holds the whole record.
@@ -462,7 +462,7 @@ int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_t* signs
       }
     }
     // 9. The whole curve cut back into one curve per working curve.
-    if (whole != 0) {
+    if (whole != 0 && split) {
       int32_t element = 0;
       if (giucnz(&whole, &element, &st) != 0) return fail(14, 100), finish();
       int32_t length = 0, record_at = 0, range_at = 0, third = 0, fourth = 0;
@@ -513,7 +513,10 @@ int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_t* signs
         start = last + 1;
         previous = arc_ends[i - 1];
       }
-      // 10. The whole curve is erased.
+    }
+    // 10. The whole curve is erased.
+    if (whole != 0) {
+      int32_t element = 0;
       if (giucnz(&whole, &element, &st) != 0) return fail(14, 100), finish();
       if (mbueff(&element, &st) != 0) return fail(27, 50), finish();
     }

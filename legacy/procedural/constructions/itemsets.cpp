@@ -101,9 +101,11 @@ int32_t tocxfa(const int32_t* mode, const int32_t*, const int32_t* count, const 
   parts.at(0) = 0;
   desc[kCount] = 1;
   // A new part: the component of the vertex; the position of its length.
+  // Answers the failing step (8 the component, 1 a vertex's part number),
+  // 0 when made.
   auto new_part = [&](int32_t vertex, int32_t* at) {
     int32_t comp = 0;
-    if (ygicsc(&graph, &vertex, &comp, &st) != 0) return false;
+    if (ygicsc(&graph, &vertex, &comp, &st) != 0) return 8;
     const std::vector<int32_t> vs = stack_values(comp);
     finpil(&comp);
     const int32_t number = ++parts.at(0);
@@ -111,9 +113,9 @@ int32_t tocxfa(const int32_t* mode, const int32_t*, const int32_t* count, const 
     parts.append(static_cast<int32_t>(vs.size()));
     for (int32_t v : vs) {
       parts.append(v);
-      if (ygwats(&graph, &v, &number, &st) != 0) return false;
+      if (ygwats(&graph, &v, &number, &st) != 0) return 1;
     }
-    return true;
+    return 0;
   };
   if (*seeds_n <= 0) {
     int32_t components = 0;
@@ -121,7 +123,7 @@ int32_t tocxfa(const int32_t* mode, const int32_t*, const int32_t* count, const 
     const std::vector<int32_t> lowest = stack_values(stack);
     for (auto it = lowest.rbegin(); it != lowest.rend(); ++it) {
       int32_t at = 0;
-      if (!new_part(*it, &at)) return end(st, 8);
+      if (const int32_t step = new_part(*it, &at)) return end(st, step);
     }
   } else {
     std::vector<int32_t> part_at(static_cast<std::size_t>(*count) + 1, 0);
@@ -133,7 +135,7 @@ int32_t tocxfa(const int32_t* mode, const int32_t*, const int32_t* count, const 
         continue;
       }
       int32_t at = 0;
-      if (!new_part(seeds[s], &at)) return end(st, 8);
+      if (const int32_t step = new_part(seeds[s], &at)) return end(st, step);
       positions[s] = at;
       part_at[static_cast<std::size_t>(parts.at(0))] = at;
     }
@@ -189,11 +191,11 @@ int32_t yt1mkg(const int32_t* source, const int32_t* count, int32_t* ids, int32_
   }
   for (int32_t i = 1; i <= items; ++i) {
     const kov::ord::Item it = kov::ord::item(kov::ord::item_bytes(record.data()), i);
-    int32_t value = it.curve, element = 0;
+    int32_t value = it.curve;
     double size = 0.0;
     if (*source == 0) {
       const int32_t id = ids[it.curve - 1];
-      if (giucnz(&id, &element, &st) != 0 || ysismp(&element, &size, &st) != 0) return fail_at(st, 6);
+      if (ysismp(&id, &size, &st) != 0) return fail_at(st, 6);
     } else {
       const int32_t son = values[static_cast<std::size_t>(it.curve - 1)];
       int32_t sid = 0;
@@ -346,7 +348,10 @@ int32_t itmcxp(const int32_t* set, const int32_t* count, const int32_t* items, i
   static const char kText[] = "ITMCXP; ";
   *status = 0;
   desc[0] = 0, desc[1] = 1, desc[2] = 1, desc[3] = 0, desc[4] = 2;
+  // On every failure the parts table is given back and the descriptor
+  // holds no room and no element.
   auto fail_at = [&](int32_t code, int32_t step) {
+    desc[kCapacity] = desc[kCount] = 0;
     *status = code;
     const int32_t diag = 1000 * step + code;
     bftier(&diag, kText, 7);
@@ -374,7 +379,6 @@ int32_t itmcxp(const int32_t* set, const int32_t* count, const int32_t* items, i
   if (sorall(base, d, &room, &zero, &st) != 0) return fail_at(27, 4);
   auto fail_block = [&](int32_t code, int32_t step) {
     detes(&d[0]);
-    desc[kCapacity] = desc[kCount] = 0;
     return fail_at(code, step);
   };
   const Parts parts{base, d};

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kov/legacy.h"
+#include "kovconstructions.h"
 
 namespace kov::ord {
 
@@ -70,32 +71,3 @@ void write_header(double* record, int32_t items, int32_t vertices);
 int32_t fail_step(int32_t* status, int32_t code, int32_t step, const char* text7);
 
 }  // namespace kov::ord
-
-extern "C" {
-// Connected groups at level K among the extremities labelled L0 (new
-// labels from last + 2, last := the last label handed out).
-int32_t ordccx(const int32_t* m, const int32_t* a, const int32_t* level, const int32_t* label, int32_t* last,
-               int32_t* e, int32_t* count);
-// Members of group L and the joins missing for it to be a clique.
-int32_t orexam(const int32_t* e, const int32_t* a, const int32_t* m, const int32_t* label, const int32_t* level,
-               int32_t* members, int32_t* missing);
-// Chains, vertices, runs and items from the coincidence matrix.
-int32_t ordfib(const int32_t* m, const int32_t* options, int32_t* a, int32_t* e, int32_t* chains,
-               int32_t* runs_per_chain, int32_t* items_per_run, int32_t* runs, unsigned char* items, int32_t* placed,
-               unsigned char* vertex_ends, int32_t* vertices, int32_t* smallest, int32_t* largest, int32_t* status);
-// Resolution of an ambiguous group L by dropping its longest joins.
-int32_t orambi(const int32_t* f, const double* d, const int32_t* m, const int32_t* label, int32_t* a, int32_t* e,
-               int32_t* last, int32_t* b, int32_t* extra, int32_t* valence, double* diameter, int32_t* status);
-// An infinite line's two extremities clipped to the model cube.
-int32_t extdinf(const int32_t* identifier, unsigned char* replaced, double* ends, int32_t* status);
-// The ordering proper (the record passed three times).
-int32_t ordmn2(const int32_t* n, const int32_t* m, const int32_t* ids, const double* tolerance, double* p, double* d,
-               int32_t* a, int32_t* b, int32_t* f, int32_t* e, int32_t* chains, int32_t* runs_per_chain,
-               int32_t* run_count, int32_t* items_per_run, double* record, double* record_items,
-               double* record_vertices, int32_t* valence, int32_t* ambiguity, int32_t* status);
-// The chain-end elimination.
-int32_t ordeli(const int32_t* options, const int32_t* n, int32_t* m, const int32_t* ids, const double* tolerance,
-               const double* d, const int32_t* f, int32_t* chains, int32_t* a, int32_t* runs_per_chain,
-               int32_t* run_count, int32_t* items_per_run, double* record, double* record_again, int32_t* valence,
-               int32_t* kept, int32_t* status);
-}

@@ -238,6 +238,8 @@ int32_t wdydc(const double* line, const double* circle, const char* opts, const 
       if (!outside(0)) break;
       m = 0;
       if (retry) continue;
+      // After the retry a foot outside a limit is no point either: no
+      // intersection (6), not that foot handed back as one.
       return *status = 6, 0;
     }
     p[0][0] = p[1][0], p[0][1] = p[1][1], s[0] = s[1], ang[0] = ang[1];

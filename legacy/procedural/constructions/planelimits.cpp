@@ -57,6 +57,8 @@ int32_t lm2inf(const double* element, const double* range, const int32_t* kind, 
       kov::store(working, 0, whole);
       return 0;
     }
+    // A point or a line is copied as long as its own record (2 or 5
+    // reals), not read as seven.
     case pe::kPoint:
       std::memmove(working, element, 2 * sizeof(double));
       return 0;

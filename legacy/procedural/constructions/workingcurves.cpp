@@ -56,6 +56,7 @@ int32_t wolech(const int32_t* curves, const int32_t* count, const int32_t* close
     --link_descriptor[1];
   }
   // A face curve moved to the new anchor and, with links, recorded.
+  int32_t link_status = 0;
   auto record_link = [&](int32_t x, int32_t kept) {
     if (!links) return 0;
     if (*link_count == capacity) {
@@ -65,8 +66,8 @@ int32_t wolech(const int32_t* curves, const int32_t* count, const int32_t* close
       link_descriptor[2] = capacity;
       --link_descriptor[1];
     }
-    int32_t entity = 0, st = 0;
-    if (giurec(&x, &entity, &st) != 0) return 2;
+    int32_t entity = 0;
+    if (giurec(&x, &entity, &link_status) != 0) return 2;
     int32_t* pair = link_base + 2 * (link_descriptor[1] + *link_count);
     pair[0] = entity, pair[1] = kept;
     ++*link_count;
@@ -126,7 +127,7 @@ int32_t wolech(const int32_t* curves, const int32_t* count, const int32_t* close
             int32_t before = at;
             supchn(&kLinks, &x);
             ajochn(&kLinks, &x, &anchor);
-            if (const int32_t r2 = record_link(x, kept)) return r2 == 1 ? fail(36, 1) : fail(27, 11);
+            if (const int32_t r2 = record_link(x, kept)) return r2 == 1 ? fail(36, 1) : fail(link_status != 0 ? link_status : 27, 11);
             at = before;
           }
           if (giurec(&piece, &working[kept - 1], &st) != 0) return fail(14, 8);
@@ -171,7 +172,7 @@ int32_t wolech(const int32_t* curves, const int32_t* count, const int32_t* close
               if (real_type(x) != kFaceCurve) continue;
               int32_t x_copy = 0;
               if (kludup(&x, &copy, &x_copy, status) != 0) return fail(*status, 19);
-              if (const int32_t r2 = record_link(x_copy, kept)) return r2 == 1 ? fail(36, 1) : fail(27, 11);
+              if (const int32_t r2 = record_link(x_copy, kept)) return r2 == 1 ? fail(36, 1) : fail(link_status != 0 ? link_status : 27, 11);
             }
             if (giurec(&copy, &working[kept - 1], &st) != 0) return fail(14, 18);
             signs[kept - 1] = sense;

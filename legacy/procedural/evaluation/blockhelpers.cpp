@@ -156,7 +156,7 @@ KOV_API int32_t sonopt(const int32_t* vertex, const int16_t*, const int16_t*, co
   for (int c = 0; c < 3; ++c) normal[c] = 0.0;
   pb::Block b(block);
   const int32_t v = *vertex, nb = b.nb(), ns = b.nv();
-  const auto fail = [&](int32_t code, int32_t step) { return kov::fail(status, code, code + 1000 * step, "SONOPT; "); };
+  const auto fail = [&](int32_t code, int32_t step) { return kov::fail(status, code, code + 1000 * step, "SONOPT;", 7); };
   // The other vertex of a bar at v, 0 when the bar does not end at v.
   const auto other = [&](int32_t bar) {
     if (bar < 1 || bar > nb) return 0;
@@ -235,7 +235,7 @@ KOV_API int32_t soldfr(const int32_t* owner, const int32_t* type, const int32_t*
                        int32_t* status) {
   *status = 0;
   *element = 0;
-  const auto fail = [&](int32_t code, int32_t step) { return kov::fail(status, code, code + 1000 * step, "SOLDFR; "); };
+  const auto fail = [&](int32_t code, int32_t step) { return kov::fail(status, code, code + 1000 * step, "SOLDFR;", 7); };
   const bool temp = kov::is_true(*temporary) || kov::is_true(lsotmp());
   if (*owner != 0) {
     int32_t t = 0, sub = 0;

@@ -23,13 +23,13 @@ int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status) {
     case 17:
     case 16: {
       int32_t version = 0;
-      if (solver(&e, &version, status) != 0) return kov::fail(status, *status, *status + 1000, "SOLBRP; ");
+      if (solver(&e, &version, status) != 0) return kov::fail(status, *status, *status + 1000, "SOLBRP;", 7);
       if (version == 0) {
         *brep = (lvisvl(&e) & 1) != 0 ? 1 : 0;
       } else if (version >= 6) {
         const int32_t kind = 11;
         int32_t flag = 0;
-        if (csglcs(&e, &kind, &flag, status) != 0) return kov::fail(status, *status, *status + 2000, "SOLBRP; ");
+        if (csglcs(&e, &kind, &flag, status) != 0) return kov::fail(status, *status, *status + 2000, "SOLBRP;", 7);
         *brep = flag != 0 ? 1 : 0;
       }
       return 0;
@@ -47,6 +47,6 @@ int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status) {
       *brep = (lvisvl(&e) & 1) != 0 ? 1 : 0;
       return 0;
     default:
-      return kov::fail(status, 408, 408 + 3000, "SOLBRP; ");
+      return kov::fail(status, 408, 408 + 3000, "SOLBRP;", 7);
   }
 }

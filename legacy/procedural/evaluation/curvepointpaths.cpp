@@ -84,7 +84,9 @@ KOV_API int32_t sorcon(const int32_t* curve, const int32_t* curves, const int32_
   for (int32_t c = 1; c <= chains; ++c) {
     const int32_t from = starts[static_cast<std::size_t>(c - 1)],
                   to = c < chains ? starts[static_cast<std::size_t>(c)] - 1 : m;
-    bool mine = false;
+    // A single chain is the curve's chain; of several, the first that
+    // holds the curve.
+    bool mine = chains == 1;
     for (int32_t p = from; p <= to; ++p) mine = mine || order[static_cast<std::size_t>(p - 1)] == *curve;
     if (mine && !found) {
       found = true;
@@ -185,11 +187,11 @@ KOV_API int32_t sosvre(const int32_t* solid, const int32_t* context, const int32
       if (chain[kCapacity] < m && !grow(data, chain, m, 0)) return finish(36, 9);
       if (senses[kCapacity] < m && !grow(data, senses, m, 0)) return finish(36, 10);
       if (rest[kCapacity] < 3 * m && !grow(data, rest, 3 * m, 0)) return finish(36, 11);
-      std::vector<int32_t> list{curves[k - 1]};
-      for (int32_t j = 1; j <= m; ++j)
-        if (get4(data, common[kIndex], j) != curves[k - 1]) list.push_back(get4(data, common[kIndex], j));
-      const int32_t count = static_cast<int32_t>(list.size());
-      if (sorcon(&curves[k - 1], list.data(), &count, data, chain, data, senses, data, rest, &st), st != 0)
+      // The chains of the common curves, the item's curve sought among
+      // them.
+      std::vector<int32_t> list;
+      for (int32_t j = 1; j <= m; ++j) list.push_back(get4(data, common[kIndex], j));
+      if (sorcon(&curves[k - 1], list.data(), &m, data, chain, data, senses, data, rest, &st), st != 0)
         return finish(st, 12);
       for (int32_t j = 1; j <= chain[kCount]; ++j) {
         mine.push_back(get4(data, chain[kIndex], j));

@@ -4,10 +4,16 @@
 // of the face-count record, and the map from a face number to a face
 // reference.
 #include <algorithm>
+#include <vector>
 
 #include "kov/fail.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
+#include "kovgeometry.h"
+#include "kovlxgutil.h"
+#include "kovlxsystem.h"
+#include "kovmaths_core.h"
+#include "kovsolidtree.h"
 #include "node_records.h"
 
 namespace {
@@ -28,14 +34,15 @@ int32_t with_status(int32_t* status, int32_t code, int32_t step, const char* nam
 }
 
 // Sum over the node's parameters of the pieces of composite curves (type
-// 12, counted as sonscp counts them), one for any other parameter.
+// 12: the pieces that the geometry library finds on its chain), one for
+// any other parameter.
 int32_t parameter_pieces(const int32_t* node) {
   int32_t cursor = 0, next = 0, code = 0, son = 0, n = 0;
   while (lecpas(node, &cursor, &next, &code, &son) == 0) {
     cursor = next;
     int32_t type = 0, subtype = 0, pieces = 0, st = 0;
     lectyp(&son, &type, &subtype);
-    n += (type == 12 && sonscp(&son, &pieces, &st) == 0 && st == 0) ? pieces : 1;
+    n += (type == 12 && adrccv(&son, &pieces, &st) == 0 && pieces > 0) ? pieces : 1;
   }
   return n;
 }
@@ -128,7 +135,8 @@ int32_t socofs(const int32_t* node, int32_t* count1, int32_t* count2, int32_t* s
   *status = 0;
   *count1 = 0;
   *count2 = 0;
-  if (kov::ev::node_kind(node) < 0) return with_status(status, 27, 1, "SOCOFS ;");
+  const char* name = "SOCOFS ;";
+  if (kov::ev::node_kind(node) < 0) return with_status(status, 27, 1, name);
   lectp0(node, count2);
   int32_t counts[2] = {0, 0};
   sonapj(node, counts, status);
@@ -137,24 +145,82 @@ int32_t socofs(const int32_t* node, int32_t* count1, int32_t* count2, int32_t* s
     *count2 = counts[1];
     return 0;
   }
-  // The supporting element: the one parameter. Without a parameter the
-  // node would name its support through the element it refers to, which
-  // this system's service gives as none: count1 stays 0.
-  if (*count2 != 1) return 0;
-  int32_t cursor = 0, next = 0, code = 0, support = 0;
-  lecpas(node, &cursor, &next, &code, &support);
-  int32_t type = 0, subtype = 0;
-  lectyp(&support, &type, &subtype);
-  if (type == 5) {
+  // The supporting element: the one parameter, or what a node without
+  // parameters refers to. Of several parameters none is chosen: count1
+  // stays 0.
+  int32_t support = 0, st = 0;
+  if (*count2 == 1) {
+    int32_t cursor = 0, next = 0, code = 0;
+    lecpas(node, &cursor, &next, &code, &support);
+  } else if (*count2 == 0) {
+    int32_t id = 0, answer = 0;
+    if (giurec(node, &id, &st) != 0) return with_status(status, st != 0 ? st : 27, 13, name);
+    if (solext(&id, &answer, &st) != 0 || st != 0) return with_status(status, st != 0 ? st : 27, 11, name);
+    if (!kov::is_true(answer)) return with_status(status, 90, 12, name);
+    int32_t referred = 0, flag = 0, pair[2] = {0, 0}, date[2] = {0, 0};
+    if (sol245(node, &referred, &flag, pair, date, &st) != 0 || st != 0) return with_status(status, st, 10, name);
+    int32_t type = 0, subtype = 0;
+    lectyp(&referred, &type, &subtype);
+    if (type == 13) {
+      support = referred;
+    } else if (type == 35) {
+      // An item set: its first face set (subtype 52), which must be the
+      // only one at the end of the list.
+      std::vector<int32_t> members;
+      if (flag == 0) {
+        int32_t desc[5] = {0, 1, 0, 0, 2};
+        const int32_t zero = 0;
+        auto* base = static_cast<int32_t*>(static_cast<void*>(data));
+        const int32_t listed = lecitm(&referred, &zero, base, desc, &st);
+        for (int32_t k = 1; listed == 0 && k <= desc[3]; ++k) members.push_back(base[desc[1] + k - 2]);
+        if (desc[0] != 0) detes(&desc[0]);
+        if (listed != 0) return with_status(status, st != 0 ? st : 27, 5, name);
+      } else {
+        const double context = 0.0;
+        const int32_t zero = 0, fill = 1;
+        int32_t n = 0;
+        if (anlcle(&referred, &context, &zero, &zero, &n, nullptr, &st) != 0)
+          return with_status(status, st != 0 ? st : 27, 7, name);
+        if (n != 1) return with_status(status, 406, 8, name);
+        members.assign(1, 0);
+        if (anlcle(&referred, &context, &zero, &fill, &n, members.data(), &st) != 0)
+          return with_status(status, st != 0 ? st : 27, 9, name);
+        members.resize(static_cast<std::size_t>(std::max(0, std::min(n, 1))));
+      }
+      const auto face_set = [](int32_t e) {
+        int32_t t = 0, sub = 0;
+        lectyp(&e, &t, &sub);
+        return sub == 52;
+      };
+      const auto first = std::find_if(members.begin(), members.end(), face_set);
+      if (first == members.end()) {
+        // No face set: a failure with the status as it stands.
+        const int32_t diag = *status + 1000 * 14;
+        bftier(&diag, name, 8);
+        return 1;
+      }
+      if (first + 1 != members.end() && face_set(members.back())) return with_status(status, 406, 6, name);
+      support = *first;
+    } else {
+      return 0;
+    }
+  } else {
+    return 0;
+  }
+  int32_t word = 0, address = 0, nu = 0, nv = 0;
+  if (adrsur(&support, &word, &address, &nu, &nv) == 1) {
     *count1 = 4;
     return 0;
   }
-  if (type == 6) {
-    // A face: the edges of its loops.
-    lecnpa(&support, count1);
+  const int32_t any = 0;
+  int32_t edges = 0, length = 0, kind = 0;
+  if (adrfac(&support, &any, &address, &edges, &length, &kind) == 1) {
+    *count1 = edges;
     return 0;
   }
-  if (type == 13 || (type == 253 && (subtype == 52 || subtype == 53))) {
+  int32_t type = 0, subtype = 0;
+  lectyp(&support, &type, &subtype);
+  if (type == 13 || (type == 232 && subtype == 13) || (type == 253 && (subtype == 52 || subtype == 53))) {
     int32_t m = 0, p = 0;
     int32_t c = 0, n = 0, k = 0, member = 0;
     while (lecpas(&support, &c, &n, &k, &member) == 0) {
@@ -168,7 +234,7 @@ int32_t socofs(const int32_t* node, int32_t* count1, int32_t* count2, int32_t* s
     *count2 = m;
     return 0;
   }
-  return with_status(status, 90, 2, "SOCOFS ;");
+  return with_status(status, 90, 2, name);
 }
 
 int32_t sonspr(const int32_t* node, int32_t* count, int32_t* status) {
@@ -333,9 +399,13 @@ int32_t solnsu(const int32_t* node, int32_t* count, int32_t* status) {
   int32_t type = 0, kind = 0;
   lectyp(node, &type, &kind);
   if (type != kov::ev::kSolidNode) {
-    // Elements of type 18 or 24 would be counted by a service this system
-    // does not have.
-    if (type == 18 || type == 24) return step_only(status, 0, 21, "SOLNSU ;");
+    // Elements of type 18 or 24 are counted by a service this system does
+    // not have: its stub announces itself and gives no count, so none is
+    // answered.
+    if (type == 18 || type == 24) {
+      sonsps();
+      return step_only(status, 0, 21, "SOLNSU ;");
+    }
     return step_only(status, 27, 1, "SOLNSU ;");
   }
   using Counter = int32_t (*)(const int32_t*, int32_t*, int32_t*);
@@ -366,13 +436,8 @@ int32_t solnsu(const int32_t* node, int32_t* count, int32_t* status) {
     case 40: counter = sonsth; step = 29; break;
     case 36: counter = sonsun; step = 32; break;
     case 32: counter = sonshl; step = 29; break;
-    case 44: case 46: {
-      // The soclc2 value (at least 1 for a transformation node).
-      soclc2(node, &value, status);
-      if (*status != 0) return step_only(status, *status, kind == 44 ? 31 : 32, "SOLNSU ;");
-      if (kind == 44 && value < 1) value = 1;
-      break;
-    }
+    case 44: counter = sonstr; step = 31; break;
+    case 46: counter = sonsim; step = 32; break;
     default:
       // No count for this kind.
       return step_only(status, 0, 19, "SOLNSU ;");

@@ -566,6 +566,9 @@ int32_t soutas(const int32_t* t1, const int32_t* w, const int32_t* rows1, const 
     std::vector<int32_t>& to = key_in_t2(row[*k1 - 1]) ? front : back;
     to.insert(to.begin() + (&to == &back ? 0 : static_cast<std::ptrdiff_t>(to.size())), row, row + width);
   }
+  // Each non-empty output gets a work table of its own, a single row too:
+  // element 1 of the base is no room of the caller's when the base is
+  // `data` itself, as the callers here hand it.
   const auto fill = [&](void* base, int32_t* d, const std::vector<int32_t>& v, int32_t step) {
     const int32_t count = static_cast<int32_t>(v.size()) / width;
     if (count == 0) return true;

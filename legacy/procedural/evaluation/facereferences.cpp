@@ -1,6 +1,7 @@
 // The face reference of a face number of any solid node: the numbering
 // rules of the kinds, the face groups of the operation nodes, and the
 // node's correspondence record that keeps the references unique.
+#include <algorithm>
 #include <vector>
 
 #include "kov/fail.h"
@@ -69,6 +70,7 @@ int32_t reference_of(const int32_t* node, const int32_t* face, int32_t* kind, in
         int32_t first = 0, type = 0, subtype = 0;
         lecpa2(node, &one, &first);
         lectyp(&first, &type, &subtype);
+        if (type == 232) type = subtype;
         m = 1;
         if (type == 13) lecnpa(&first, &m);
       } else if (m == 0) {
@@ -141,7 +143,16 @@ int32_t soscjf(const int32_t* node, const int32_t* face, int32_t* kind, int32_t*
     *index = stored_index;
     return 0;
   }
-  const int32_t highest = stored_index;
+  // A record that does not list the face: the largest number it holds, of
+  // a face or of an index, beyond which a moved reference is free of every
+  // entry (the lookup of the face itself answers no number when the face
+  // is not listed).
+  int32_t highest = 0;
+  if (flag == 2)
+    kov::ev::walk_correspondences(node, [&](const kov::ev::Correspondence& e) {
+      highest = std::max({highest, e.face, e.index});
+      return false;
+    });
   reference_of(node, face, kind, index, status);
   if (*status != 0) return 0;
   if (flag == 2 && *index <= highest) {

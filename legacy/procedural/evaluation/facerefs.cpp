@@ -11,6 +11,7 @@
 #include "kovevaluation.h"
 #include "kovpending.h"
 #include "kovsolidtree.h"
+#include "node_records.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr const char* kSoljlp = "SOLJLP ;";
 constexpr const char* kSoe205 = "SOE205 ;";
 
 constexpr int32_t kSolidNode = 255;
-constexpr int32_t kCountRecord = 205, kFaceNumberRecord = 206, kOperandRecord = 224;
+constexpr int32_t kCountRecord = 205, kOperandRecord = 224;
 
 double* record_at(int32_t address) { return kov::shw::record(address); }
 
@@ -32,26 +33,6 @@ const double* record_of(const int32_t* element, int32_t kind, int32_t* words) {
 
 int32_t low_half(int32_t v) { return static_cast<int16_t>(v & 0xFFFF); }
 int32_t high_half(int32_t v) { return static_cast<int16_t>((static_cast<uint32_t>(v) >> 16) & 0xFFFF); }
-
-// One face-number entry (reference kind, index, join number).
-struct Entry {
-  int32_t reference, index, join;
-};
-// The entries of a face-number record that lie inside it.
-template <class Visit>
-bool walk_face_numbers(const int32_t* node, Visit visit) {
-  int32_t words = 0;
-  const double* r = record_of(node, kFaceNumberRecord, &words);
-  if (r == nullptr) return false;
-  const int32_t n = words >= 1 ? kov::load<int16_t>(r, 2) : 0;
-  const int32_t room = (4 * (words - 1)) / 3;
-  for (int32_t e = 0; e < n && e < room; ++e) {
-    const unsigned at = 8u + 6u * static_cast<unsigned>(e);
-    const Entry entry{kov::load<int16_t>(r, at), kov::load<int16_t>(r, at + 2), kov::load<int16_t>(r, at + 4)};
-    if (visit(entry)) break;
-  }
-  return true;
-}
 
 // The join number of a face reference by the rules of a node kind: status
 // 1 no rule, 2 a reference kind the kind does not have, 3 an index past the
@@ -301,10 +282,10 @@ int32_t sodilj(const int32_t* node, const int32_t* reference, const int32_t* ind
   *found = 1;
   *status = 0;
   int32_t largest = 0;
-  const bool has = walk_face_numbers(node, [&](const Entry& e) {
-    if (e.join > largest) largest = e.join;
+  const bool has = kov::ev::walk_correspondences(node, [&](const kov::ev::Correspondence& e) {
+    if (e.face > largest) largest = e.face;
     if (e.reference != *reference || e.index != *index) return false;
-    *join = e.join;
+    *join = e.face;
     *found = 0;
     return true;
   });
@@ -320,8 +301,8 @@ int32_t sodili(const int32_t* node, const int32_t* join, int32_t* reference, int
   *reference = *index = 0;
   *found = 1;
   *status = 0;
-  const bool has = walk_face_numbers(node, [&](const Entry& e) {
-    if (e.join != *join) return false;
+  const bool has = kov::ev::walk_correspondences(node, [&](const kov::ev::Correspondence& e) {
+    if (e.face != *join) return false;
     *reference = e.reference;
     *index = e.index;
     *found = 0;

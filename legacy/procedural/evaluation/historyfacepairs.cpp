@@ -449,16 +449,21 @@ KOV_API int32_t soalsv(const int32_t* solid, const int32_t* path, int32_t* level
   const int32_t one = 1;
   if (solepa(path, &one, &pstack, &rstack, &kind, &st) != 0) return finish(st != 0 ? st : 27, 1);
   if (kind != -249) return finish(27, 2);
-  int32_t own_id = 0, own = 0;
-  const Failure found = path_solid(pstack, &own_id, &own);
-  if (found.step != 0) return finish(found.code, found.step);
-  int32_t searched = own, mode = 1;
+  // A solid given must be polyhedral before the path's own is looked for.
+  int32_t searched = 0;
   if (*solid != 0) {
     if (giucnz(solid, &searched, &st) != 0) return finish(27, 2);
     const int32_t t = type_of(&searched);
     if (t != 16 && t != 17) return finish(27, 2);
-    mode = searched == own ? 1 : 2;
   }
+  int32_t own_id = 0, own = 0;
+  const Failure found = path_solid(pstack, &own_id, &own);
+  if (found.step != 0) return finish(found.code, found.step);
+  int32_t mode = 1;
+  if (*solid == 0)
+    searched = own;
+  else
+    mode = searched == own ? 1 : 2;
   // A stored answer: one pair.
   int32_t flag = 0, values[10] = {0};
   int32_t list[5] = {0, 1, 1, 0, 2};

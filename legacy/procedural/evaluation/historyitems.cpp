@@ -87,14 +87,16 @@ KOV_API int32_t sobri1(const int32_t* solid, const int32_t* element, void* base,
   }
   int32_t key = *element;
   if (type == 249) {
-    // The element a support curve stands on, then its geometry.
-    int32_t reached = e;
-    for (int32_t guard = 0; type_of(&reached) == 249; ++guard) {
-      const int32_t code = 124, cursor = 0;
+    // The first element of the support curve's chain 124 that is no such
+    // curve itself, then its geometry. A chain that does not end (a cursor
+    // met again) is refused as one that cannot be read.
+    int32_t reached = 0, at = 0;
+    for (int32_t guard = 0; reached == 0; ++guard) {
+      const int32_t links = 124;
       int32_t next = 0;
-      if (guard > 1000 || lecchn(&code, &reached, &cursor, &next) != 0 || next == 0)
-        return fail_at(status, 256, 7, name);
-      reached = next;
+      if (guard > 100000 || lecchn(&links, &e, &at, &next) != 0 || next == 0) return fail_at(status, 256, 7, name);
+      if (type_of(&next) != 249) reached = next;
+      at = next;
     }
     const int32_t code = 122, cursor = 0;
     int32_t geometry = 0;
@@ -195,34 +197,35 @@ KOV_API int32_t sofanv(const int32_t* sub_volume_element, const int32_t* entry, 
   *status = 0;
   const char* name = "SOFANV";
   desc[kKind] = 2;
+  // A failure gives the caller's table back, with what it held before.
+  const auto failed = [&](int32_t code, int32_t step) {
+    release(desc);
+    return report_at(status, code, step, name);
+  };
   SubVolume s;
-  if (!sub_volume(sub_volume_element, &s)) return report_at(status, 202, 1, name);
+  if (!sub_volume(sub_volume_element, &s)) return failed(202, 1);
   if (*entry > s.faces() || *entry < 1) return 0;
   std::vector<FaceEntry> entries;
   // These records carry no leading groups: the face entries start at the
   // sixth word. An entry that leaves the record gives nothing.
-  if (!face_entries(s, 6, &entries)) return report_at(status, 202, 1, name);
+  if (!face_entries(s, 6, &entries)) return failed(202, 1);
   const FaceEntry& e = entries[static_cast<std::size_t>(*entry - 1)];
   const int32_t m = e.parameters;
   if (desc[kHandle] == 0) desc[kCount] = 0;
-  const int32_t before = desc[kCount];
   if (desc[kHandle] == 0 || desc[kCapacity] < desc[kCount] + m) {
     int32_t capacity = desc[kHandle] == 0 ? m : desc[kCount] + m;
     if (capacity < 1) capacity = 1;
     int32_t index = desc[kIndex];
     const int32_t kind = 2;
-    if (altes(base, &kind, &capacity, &index, &desc[kHandle]) != 0) return report_at(status, 36, 2, name);
+    if (altes(base, &kind, &capacity, &index, &desc[kHandle]) != 0) return failed(36, 2);
     desc[kIndex] = index;
     desc[kCapacity] = capacity;
   }
   for (int32_t g = 0; g < m; ++g) {
     int32_t son = 0, id = 0, st = 0;
     const int32_t p = e.indexes[static_cast<std::size_t>(g)];
-    if (lecpa2(sub_volume_element, &p, &son) != 0 || giurec(&son, &id, &st) != 0) {
-      // The entries the caller had stay; only this call's are taken back.
-      desc[kCount] = before;
-      return report_at(status, st != 0 ? st : 27, 3, name);
-    }
+    if (lecpa2(sub_volume_element, &p, &son) != 0 || giurec(&son, &id, &st) != 0)
+      return failed(st != 0 ? st : 27, 3);
     ++desc[kCount];
     put4(base, desc[kIndex], desc[kCount], id);
   }

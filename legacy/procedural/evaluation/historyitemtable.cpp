@@ -37,19 +37,22 @@ std::vector<Entry> entries_of(void* base, const int32_t* d) {
   for (int32_t k = 1; k <= d[kCount]; ++k) out.push_back({get8(base, d[kIndex], k, 1), get8(base, d[kIndex], k, 2)});
   return out;
 }
-bool set_entries(void* base, int32_t* d, const std::vector<Entry>& v) {
+// Appends the entries behind those of the table, which grows by what is
+// appended plus 100.
+bool append_entries(void* base, int32_t* d, const std::vector<Entry>& v) {
   if (d[kKind] == 0) d[kKind] = 3;
-  if (!grow(base, d, static_cast<int32_t>(v.size()), 100)) return false;
-  for (std::size_t k = 0; k < v.size(); ++k) put8(base, d[kIndex], static_cast<int32_t>(k) + 1, v[k][0], v[k][1]);
-  d[kCount] = static_cast<int32_t>(v.size());
+  if (!grow(base, d, d[kCount] + static_cast<int32_t>(v.size()), 100)) return false;
+  for (const Entry& e : v) put8(base, d[kIndex], ++d[kCount], e[0], e[1]);
   return true;
 }
 
-// The items soxpa1 gives next to the elements (element numbers).
-bool next_items(const std::vector<int32_t>& elements, std::vector<int32_t>* out, int32_t* status) {
+// The items soxpa1 gives next to the elements (element numbers): in mode 0
+// the elements themselves (a volume its faces), in mode 1 the curves
+// around faces.
+bool next_items(const std::vector<int32_t>& elements, int32_t mode, std::vector<int32_t>* out, int32_t* status) {
   out->clear();
   if (elements.empty()) return true;
-  const int32_t n = static_cast<int32_t>(elements.size()), mode = 0;
+  const int32_t n = static_cast<int32_t>(elements.size());
   int32_t d[5] = {0, 0, 0, 0, 2};
   if (soxpa1(elements.data(), &n, &mode, data, d, status) != 0) return false;
   for (int32_t k = 1; k <= d[kCount]; ++k) out->push_back(get4(data, d[kIndex], 2 * k - 1));
@@ -112,8 +115,10 @@ KOV_API int32_t solcrf(const int32_t* solid, int32_t* f0, int32_t* ad, void* ab,
         e.push_back(son);
       }
       if (step != 0) break;
-      if (!next_items(e, &g1, &st)) code = st, step = 5;
-      else if (!next_items(g1, &g2, &st)) code = st, step = 6;
+      // The entry's items, then the curves around them, whose elements met
+      // by two faces become the pair records.
+      if (!next_items(e, 0, &g1, &st)) code = st, step = 5;
+      else if (!next_items(g1, 1, &g2, &st)) code = st, step = 6;
       for (int32_t x : g1) b.push_back({x, ordinal});
       for (int32_t x : e) c.push_back({x, ordinal});
       for (int32_t x : g2) a.push_back({x, ordinal});
@@ -142,11 +147,12 @@ KOV_API int32_t solcrf(const int32_t* solid, int32_t* f0, int32_t* ad, void* ab,
       if (giurec(&x[0], &ident, &st) != 0) return solcrf_fail(status, 27, steps[i]);
       x[0] = ident;
     }
+  // The three lists computed are the answer; those the solid did not hold
+  // are stored on it.
   const int32_t write = 2;
   for (int i = 0; i < 3; ++i) {
-    if (stored[i]) continue;
-    if (!set_entries(bases[i], descs[i], *lists[i])) return solcrf_fail(status, 36, 7 + i);
-    soldab(solid, &write, &codes[i], descs[i], bases[i], &st);
+    if (!append_entries(bases[i], descs[i], *lists[i])) return solcrf_fail(status, 36, 7 + i);
+    if (!stored[i]) soldab(solid, &write, &codes[i], descs[i], bases[i], &st);
   }
   return 0;
 }
@@ -299,8 +305,9 @@ KOV_API int32_t sotowf(const int32_t* solid, void* base, int32_t* desc, int32_t*
     if (sotow1(solid, base, desc, &st) != 0) return fail_at(status, st, 1, "SOTOWF;");
     return 0;
   }
-  // Item sets and their kin have no item table in this system.
-  if (type == 35 || (type == 0 && subtype == 46)) return 0;
+  // Item sets and their kin: the mathematics library's service, whose form
+  // here only announces itself and builds nothing.
+  if (type == 35 || (type == 0 && subtype == 46)) return sotow2() == 1 ? fail_at(status, 256, 2, "SOTOWF;") : 0;
   return fail_at(status, 256, 3, "SOTOWF;");
 }
 
@@ -372,6 +379,8 @@ KOV_API int32_t soitbr(const int32_t* solid, const int32_t* item, void* base, in
     if (soitb1(solid, item, base, desc, stack, &st) != 0) return fail_at(status, st, 3, "SOITBR;");
     return 0;
   }
-  if (type == 35 || (type == 0 && subtype == 46)) return 0;
+  // Item sets and their kin: the mathematics library's service, whose form
+  // here only announces itself and gives no stack.
+  if (type == 35 || (type == 0 && subtype == 46)) return soitb2() == 1 ? fail_at(status, 27, 4, "SOITBR;") : 0;
   return fail_at(status, 27, 2, "SOITBR;");
 }

@@ -18,17 +18,21 @@ constexpr int32_t kDitto = 20;
 enum class Form { plain, other, bounded };
 
 // Appends the batch's entries to the caller's table (index one below the
-// first element), grown first.
+// first element), grown first: by the batch table's capacity for every
+// batch (sohise, sohisu), or only as far as the entries there and the
+// batch's, never below the batch table's capacity, when it lacks room
+// (sohis2).
 bool append_batch(void* base, int32_t* d, void* batch_base, const int32_t* batch, Form form) {
   const int32_t n = batch[kCount];
-  if (n == 0) return true;
-  if (d[kHandle] == 0 || d[kCount] + n > d[kCapacity]) {
+  const bool grows = form == Form::bounded ? n > 0 && (d[kHandle] == 0 || d[kCount] + n > d[kCapacity])
+                                           : batch[kCapacity] > 0;
+  if (grows) {
     int32_t capacity = 0;
     if (form == Form::bounded) {
       capacity = d[kCount] + n;
       if (capacity < batch[kCapacity]) capacity = batch[kCapacity];
     } else {
-      capacity = d[kCapacity] + (batch[kCapacity] > n ? batch[kCapacity] : n);
+      capacity = (d[kHandle] == 0 ? 0 : d[kCapacity]) + batch[kCapacity];
     }
     int32_t index = d[kIndex] + 1;
     const int32_t kind = 2;
@@ -75,14 +79,16 @@ int32_t walk(const int32_t* other, const int32_t* path, void* base, int32_t* d, 
   lectyp(&node, &type, &node_kind);
   if (lecpil(&pstack, &count, &last_id) != 0) return finish(344, 8);
   const bool followed = next < count;
-  // The sub-volumes are read from the other element for sohisu.
+  // The sub-volumes are read from the other element for sohisu, where its
+  // faces are looked for.
   int32_t faces_of = solid;
-  if (form == Form::other && giucnz(other, &faces_of, &st) != 0) return finish(27, 4);
+  const auto other_element = [&] { return form != Form::other || giucnz(other, &faces_of, &st) == 0; };
   const bool by_face = kind == -5 || (kind == -255 && node_kind == kDitto && followed);
   if (!by_face) {
     if (kind == -255) {
       int32_t code = 0, son = 0;
       if (lecnu2(&solid, &node, &code, &son) != 0) return finish(21, 19);
+      if (!other_element()) return finish(27, 4);
       const int32_t zero = 0;
       if (socssv(&faces_of, &son, &zero, d, base, scratch, data, &st) != 0) return finish(st, 20);
       return finish(0, 0);
@@ -120,6 +126,7 @@ int32_t walk(const int32_t* other, const int32_t* path, void* base, int32_t* d, 
   if (form == Form::other) {
     int32_t code = 0;
     if (lecnu2(&solid, &last, &code, &selector) != 0) return finish(21, 19);
+    if (!other_element()) return finish(27, 4);
   }
   for (int32_t n : numbers) {
     batch[kCount] = 0;

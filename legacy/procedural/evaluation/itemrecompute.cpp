@@ -64,9 +64,13 @@ KOV_API int32_t sofrij(const int32_t* solid, const int32_t* count, const int32_t
   std::vector<int32_t> subs;
   int32_t st = 0;
   if (!sub_volumes(solid, &subs, &st)) return fail_at(status, st, 1, name), 0;
+  // The sub-volumes are walked once, in block order: a run whose position
+  // the walk has passed is never met.
+  int32_t served = 0;
   for (int32_t k = 0; k < *count;) {
     const int32_t position = positions[k];
-    if (position < 1 || position > static_cast<int32_t>(subs.size())) return fail_at(status, 27, 2, name), 0;
+    if (position <= served || position > static_cast<int32_t>(subs.size())) return fail_at(status, 27, 2, name), 0;
+    served = position;
     int32_t run = 1;
     while (k + run < *count && positions[k + run] == position) ++run;
     SubVolume s;
@@ -210,22 +214,32 @@ KOV_API int32_t sofibr(const int32_t* path, const int32_t* node, int32_t* label,
     int32_t pstack = 0, rstack = 0, pkind = 0;
     const int32_t one = 1;
     if (solepa(path, &one, &pstack, &rstack, &pkind, &st) != 0) return fail_at(status, st, 5, name);
-    std::vector<int32_t> entries;
-    const bool read = stack_values(pstack, &entries);
+    // The stack unread (steps 6 and 7) and no solid on it (step 9) are told
+    // by the answer alone, the status left clear; an entry that does not
+    // convert gives the conversion's status (step 8).
+    const auto unread = [&](int32_t step) {
+      drop(&pstack);
+      drop(&rstack);
+      const int32_t diag = 1000 * step;
+      bftier(&diag, name, 6);
+      return 1;
+    };
+    int32_t count = 0;
+    if (!stack_count(pstack, &count)) return unread(6);
+    for (int32_t p = 1; p <= count && solid == 0; ++p) {
+      int32_t v = 0, x = 0, xt = 0, xs = 0;
+      if (lecpil(&pstack, &p, &v) != 0) return unread(7);
+      if (giucnz(&v, &x, &st) != 0) {
+        drop(&pstack);
+        drop(&rstack);
+        return fail_at(status, st != 0 ? st : 27, 8, name);
+      }
+      lectyp(&x, &xt, &xs);
+      if (xt == 17) solid = x;
+    }
+    if (solid == 0) return unread(9);
     drop(&pstack);
     drop(&rstack);
-    // These steps report through the answer alone.
-    if (!read) return 1;
-    for (int32_t v : entries) {
-      int32_t x = 0, xt = 0, xs = 0;
-      if (giucnz(&v, &x, &st) != 0) return 1;
-      lectyp(&x, &xt, &xs);
-      if (xt == 17) {
-        solid = x;
-        break;
-      }
-    }
-    if (solid == 0) return 1;
   } else {
     solid = first;
   }
@@ -233,7 +247,10 @@ KOV_API int32_t sofibr(const int32_t* path, const int32_t* node, int32_t* label,
   if (lecnu2(&solid, &n, &code, &son) != 0) return 0;
   int32_t table[5] = {0, 0, 0, 0, 2}, root = 0;
   csglhs(&solid, data, table, &root, &st);
-  if (st != 0) return fail_at(status, st, 2, name);
+  if (st != 0) {
+    release(table);
+    return fail_at(status, st, 2, name);
+  }
   const int32_t nodes = table[kCount];
   const auto word = [&](int32_t k, int32_t w) { return get4(data, table[kIndex], 3 * (k - 1) + w); };
   if (kind == 48) {

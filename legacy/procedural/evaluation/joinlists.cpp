@@ -222,6 +222,9 @@ int32_t sijlo2(const int32_t* mode, const int32_t* sub_solid, void* path_base, v
   int32_t st = 0;
   if (follow(pair, &one, &st) != 0) return fail_at(status, st, 1, name);
   // A face that no join continues may still continue through a fillet.
+  // The test is on this pair's own results, not on the whole list: the
+  // list is shared by the pairs of one translation, and a pair's
+  // translation must not depend on whether the pairs before it found one.
   if (d[kCount] != before || *nfillets <= 0) return 0;
   int32_t step[5] = {0, 1, 0, 0, kPairKind};
   if (sijl23(fillets, nfillets, pair, &one, base, step, &st) != 0) {
@@ -291,11 +294,9 @@ int32_t soptij(const int32_t* element, int32_t* selector, int32_t* join, int32_t
     if (type == 17 && solid == 0) solid = e;
     if (type == 255 && node == 0) node = e;
   }
-  // A path without its solid or node names no face of a level.
-  if (solid == 0 || node == 0) {
-    done(0, 0);
-    return kov::fail_quietly(status, 0);
-  }
+  // A path without its solid or node names no face of a level: the step
+  // is reported with the status as it stands.
+  if (solid == 0 || node == 0) return done(0, 12);
   int32_t code = 0;
   if (lecnu2(&solid, &node, &code, selector) != 0) return done(27, 7);
   if (refs == 0) return done(27, 8);
@@ -503,6 +504,8 @@ int32_t translate(const int32_t* mode, const int32_t* solid, const int32_t* sub_
     if (sijlo2(mode, sub_solid, path_base, same_base, path_desc, joins.data(), &nj, fillets.data(), &nf,
                &pairs[2 * k], base, d, &st) != 0)
       return fail_at(status, 27, 4, name);
+  // Back to the solid's numbering: this call's results only, those the
+  // list held before being in that numbering already.
   if (*mode == 1 && d[kCount] > before) {
     std::vector<int32_t> result = pairs_of(base, d);
     const int32_t n = d[kCount] - before;

@@ -96,7 +96,7 @@ KOV_API int32_t sorcfs(const int32_t* element, const int32_t* mode, void* base, 
     release(desc);
     desc[kIndex] = 1;
     desc[kCapacity] = 1;
-  } else if (desc[kHandle] == 0 || desc[kCapacity] < u) {
+  } else if (desc[kCapacity] < u) {
     release(desc);
     const int32_t four = 2;
     if (altes(base, &four, &u, &desc[kIndex], &desc[kHandle]) != 0) return fail_at(status, 36, 3, name), 0;
@@ -164,7 +164,9 @@ KOV_API int32_t sosilo(const int32_t* node, const int32_t* element, int32_t* d1,
   }
   for (const Match& match : matches) {
     int32_t address = 0, words = 0;
-    if (adres1(&match.user, &kOperationRecord, &address, &words) != 0 || words < 3) continue;
+    // A record too short to hold a has none; one that holds a but no items
+    // is still the one examined.
+    if (adres1(&match.user, &kOperationRecord, &address, &words) != 0 || words < 2) continue;
     const double* r = kov::shw::record(address);
     const auto half = [&](int32_t h) { return static_cast<int32_t>(kov::load<int16_t>(r, 2u * static_cast<unsigned>(h))); };
     const int32_t a = half(7), b = half(3);

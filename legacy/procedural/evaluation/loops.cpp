@@ -381,6 +381,8 @@ KOV_API int32_t soloop2(const int32_t* history, const int32_t* pstack, const int
     release(paths);
     release(sizes);
     if (step == 0) return 0;
+    // The paths split so far are given back with their stacks, so that a
+    // failed call leaves the caller nothing to free.
     drop_listed(ab, ad);
     drop_listed(bb, bd);
     ad[kCount] = bd[kCount] = 0;

@@ -63,4 +63,29 @@ inline int32_t node_kind(const int32_t* element) {
 
 inline double tolerance(int32_t k) { return kov::shw::tolerance(k); }
 
+// The correspondence record of a solid node (kind 206): the second 16-bit
+// word of unit 1 is the number of entries, and from unit 2 on follow the
+// entries of three 16-bit values each (reference kind, index, face number),
+// packed one after the other.
+constexpr int32_t kCorrespondenceRecord = 206;
+struct Correspondence {
+  int32_t reference, index, face;
+};
+// Visits the entries that lie inside the node's correspondence record, in
+// order, until `visit` answers true; false when the node has no such
+// record.
+template <class Visit>
+bool walk_correspondences(const int32_t* node, Visit visit) {
+  const Record r = record_of(node, kCorrespondenceRecord);
+  if (!r.found()) return false;
+  const int32_t n = r.word(1, 2);
+  for (int32_t e = 0; e < n; ++e) {
+    const int64_t at = 8 + 6 * static_cast<int64_t>(e);
+    if (!r.holds(at, 6)) break;
+    const auto value = [&](int64_t k) { return static_cast<int32_t>(kov::load<int16_t>(r.first, static_cast<std::size_t>(at + k))); };
+    if (visit(Correspondence{value(0), value(2), value(4)})) break;
+  }
+  return true;
+}
+
 }  // namespace kov::ev

@@ -239,7 +239,7 @@ int32_t sofrcp(const int32_t* base, const int32_t* key, void* table_base, const 
     for (unsigned i = 0; i < 7; ++i) w[i] = kov::load<int32_t>(r, 4 * i);
     const int32_t stored_path_at = w[1], stored_path_n = w[2], stored_refs_at = w[3], stored_refs_n = w[4];
     if (stored_refs_n < 1) continue;
-    const int32_t code = base[stored_refs_at - 1];
+    const int32_t code = *kov::legacy_elem(base, stored_refs_at);
     bool equal = false;
     if (code / 10 == 0) {
       // The stored description is a beginning of the one at hand: its path

@@ -62,6 +62,8 @@ struct Definer {
 };
 constexpr Definer kCurves{kCurveKind, "RED", "SOPAAR ;", 2};
 constexpr Definer kFaces{kFaceKind, "RSU", "SOPARS ;", 1};
+// The identifier prefix given to a reused permanent path of either kind.
+constexpr char kReusedPrefix[] = "RSU";
 
 // The one body of sopaar and sopars; descriptions only for sopaar.
 int32_t define(const Definer& def, void* base, const int32_t* pairs, void* dbase, const int32_t* ddesc,
@@ -77,12 +79,10 @@ int32_t define(const Definer& def, void* base, const int32_t* pairs, void* dbase
     search = pairs[kCount] != 2;
   }
   const int32_t n = pairs[kCount] / 2;
-  // One pair: its identifier goes to element 1 of the result base.
-  odesc[kHandle] = 0;
-  odesc[kIndex] = 1;
-  odesc[kCapacity] = 1;
-  odesc[kCount] = 0;
-  odesc[kKind] = 2;
+  // The result table: cleared (the face paths' with room for one pair in
+  // element 1 of the result base, the curve paths' once the pairs are
+  // known).
+  reset(odesc, curves ? 0 : 1, curves ? 0 : 1, 2);
   int32_t roles = 0;
   Comparisons<View> table;
   const auto finish = [&](int32_t code, int32_t step) {
@@ -119,7 +119,13 @@ int32_t define(const Definer& def, void* base, const int32_t* pairs, void* dbase
     if (const int32_t failed = table.add_existing(path, base, &st); failed != 0)
       return failed == 1 ? finish(st != 0 ? st : 27, 9) : finish(344, 11);
   }
-  if (n > 1 && !grow(obase, odesc, n, 0)) return finish(36, 10);
+  if (n == 1) {
+    // One pair: its identifier goes to element 1 of the result base.
+    odesc[kIndex] = 1;
+    odesc[kCapacity] = 1;
+  } else if (!grow(obase, odesc, n, 0)) {
+    return finish(36, 10);
+  }
   bool half_count = false;
   const bool describe = curves && ddesc != nullptr && ddesc[kCount] > 0;
   for (int32_t k = 1; k <= n; ++k) {
@@ -183,7 +189,7 @@ int32_t define(const Definer& def, void* base, const int32_t* pairs, void* dbase
       if (giucnz(&path, &e, &st) != 0) return finish(st != 0 ? st : 27, 22);
       const bool temporary = (leltem(&e) & 1) != 0;
       if (reused && !temporary && m == 0 && !opt.keep_reused && !opt.all_temporary) {
-        if (opt.flag && (sopaid(&path, def.name, &st, 3), st != 0)) return finish(st, 31);
+        if (opt.flag && (sopaid(&path, kReusedPrefix, &st, 3), st != 0)) return finish(st, 31);
         if (curves) {
           if (modefp(&path, &opt.mode, &st) != 0 || st != 0) return finish(st != 0 ? st : 262, 32);
         } else {
@@ -198,7 +204,8 @@ int32_t define(const Definer& def, void* base, const int32_t* pairs, void* dbase
         if (socde1(&path, &has, &st), st != 0) return finish(st, 23);
         if (has == 0) {
           int32_t description = get4(dbase, ddesc[kIndex], k);
-          const int32_t option = temporary ? 0 : 1;
+          // Bit 0 of the writer's option: the path is temporary.
+          const int32_t option = temporary ? 1 : 0;
           if (socdet(&path, &description, &option, &has, &st), st != 0) return finish(st, 23);
         }
       }

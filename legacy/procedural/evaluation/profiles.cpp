@@ -256,10 +256,13 @@ int32_t face_counts(int entry, const int32_t* node, const int32_t* n, const int3
     if (r.found()) values[0] = r.word(1, 3);
     return 0;
   }
+  // A node without a face-count record has no groups: zeros, whatever
+  // was asked.
+  if (!r.found()) return 0;
   if (*n > 10) return failed(256, 3);
   for (int32_t i = 0; i < *n; ++i)
     if (selectors[i] < 1 || selectors[i] > 10 || (selectors[i] == 1 && kind != 28)) return failed(256, 4);
-  if (r.found()) *count = r.word(1, 3);
+  *count = r.word(1, 3);
   for (int32_t i = 0; i < *n; ++i) {
     const int32_t s = selectors[i];
     if (s == 1) {
@@ -286,9 +289,9 @@ int32_t face_counts(int entry, const int32_t* node, const int32_t* n, const int3
       if (st != 0) return failed(st, 6);
       values[i] = c2;
     } else if (s >= 3 && s <= 6) {
-      if (r.found() && r.length >= 2) values[i] = r.word(2, s - 2);
+      values[i] = r.word(2, s - 2);
     } else if (s == 10) {
-      if (r.found() && r.length >= 3) values[i] = r.word(3, 1);
+      values[i] = r.word(3, 1);
     }
   }
   return 0;

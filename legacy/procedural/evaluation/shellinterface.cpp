@@ -95,9 +95,9 @@ int32_t ysofsf(const int32_t* support, const double* distance, const double* tol
                int32_t* result, double* used, int32_t* status) {
   *status = 0;
   *result = 0;
-  static constexpr char kTag[8] = {' ', 'Y', 'S', 'O', 'F', 'S', 'F', ' '};
+  static constexpr char kTag[] = " YSOFSF ;";
   int32_t element = 0, st = 0;
-  if (giucnz(support, &element, &st) != 0) return kov::fail(status, 14, 14 + 1000, kTag);
+  if (giucnz(support, &element, &st) != 0) return kov::fail(status, 14, 14 + 1000, kTag, 9);
   int32_t surface = element;
   bool on_plane = false;
   const int32_t t = real_type(element);
@@ -122,7 +122,7 @@ int32_t ysofsf(const int32_t* support, const double* distance, const double* tol
   // The word through which the offset reports a status, in `data`.
   int32_t handle = 0, index = 0;
   const int32_t code = 3, one = 1;
-  if (altes(data, &code, &one, &index, &handle) != 0) return kov::fail(status, 36, 36 + 10000, kTag);
+  if (altes(data, &code, &one, &index, &handle) != 0) return kov::fail(status, 36, 36 + 10000, kTag, 9);
   data[index - 1] = 0.0;
   double options[kOptionWords];
   woistr(options);

@@ -180,9 +180,9 @@ int32_t soinod(const int32_t* element, int16_t* record16, int32_t* record32, int
   r.set_word(1, 3, word & 0xFFFF);
   if (is_class(3, word) || is_class(8, word) || is_class(10, word) || is_class(11, word) || is_class(12, word)) {
     int32_t count = 0;
-    // A kind without a face count fails without a status of its own; the
-    // tree cannot be built for it, so the failure gets one here.
-    if (solnsu(element, &count, status) != 0) return step_fail(status, *status != 0 ? *status : 186, 1, tag);
+    // A kind without a face count fails without a status of its own, and
+    // so does the record: the result tells the failure.
+    if (solnsu(element, &count, status) != 0) return step_fail(status, *status, 1, tag);
     r.set_word(1, 4, count);
   }
   int32_t pair[2] = {0, 0};

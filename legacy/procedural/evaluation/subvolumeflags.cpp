@@ -15,17 +15,19 @@
 #include "kovevaluation.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
+#include "kovmaths_tables.h"
 
 namespace {
 
 constexpr std::size_t kSvMarkByte = 4;   // the flag word: bytes 5 to 8 of the first unit
 constexpr std::size_t kSvIdentByte = 8;  // identifier: first 16-bit value of the second unit
 constexpr uint32_t kMark15 = 0x8000u, kMark14 = 0x4000u;
+enum { kHandle = 0, kIndex = 1, kCapacity = 2, kUsed = 3, kKind = 4 };
 
 const double* record_at(int32_t address) { return kov::shw::record(address); }
 
-int32_t traced(int32_t* status, int32_t code, int32_t step, const char* name) {
-  return kov::fail(status, code, code + 1000 * step, name);
+int32_t traced(int32_t* status, int32_t code, int32_t step, const char* name, int32_t length = 8) {
+  return kov::fail(status, code, code + 1000 * step, name, length);
 }
 
 // Applies the mode to a flag word; true when that is a change (mode 99
@@ -44,9 +46,8 @@ bool apply_mode(uint32_t& word, int32_t mode) {
 }  // namespace
 
 int32_t sofrv0(const int32_t* element, const int32_t* filter, const int32_t* mode, const int32_t* identifiers,
-               const int32_t* count, int32_t* result, const int32_t* capacity, int32_t* used, int32_t* status) {
+               const int32_t* count, int32_t* rdesc, void* rbase, int32_t* status) {
   *status = 0;
-  *used = 0;
   const int32_t parts = -1, two = 2;
   int32_t previous = 0, next = 0, end = 0, st = 0, running = 0;
   std::vector<double> copy;
@@ -79,8 +80,15 @@ int32_t sofrv0(const int32_t* element, const int32_t* filter, const int32_t* mod
         block.set_i32(at + kSvMarkByte, static_cast<int32_t>(word));
         if (change) record_changed = true;
         if (record_changed) {
-          if (*used >= *capacity) return traced(status, 27, 7, "SOFRV0; ");
-          result[(*used)++] = running;
+          // The result table of 4-byte integers grows by 20 entries when
+          // full.
+          if (rdesc[kUsed] >= rdesc[kCapacity]) {
+            const int32_t need = rdesc[kUsed] + 1, extra = 19;
+            if (rdesc[kHandle] == 0) rdesc[kKind] = 2;
+            if (kov::is_true(soral2(rbase, rdesc, &need, &extra, &st))) return traced(status, 36, 7, "SOFRV0; ");
+          }
+          ++rdesc[kUsed];
+          static_cast<int32_t*>(rbase)[rdesc[kIndex] + rdesc[kUsed] - 2] = running;
         }
       }
       const int32_t no = 0;
@@ -133,46 +141,34 @@ int32_t sofrv1(const int32_t* element, const int32_t*, const int32_t* mode, cons
 int32_t sofrvi(const int32_t* element, const int32_t* mode, const int32_t* identifiers, const int32_t* count,
                int32_t* status) {
   *status = 0;
-  // Every sub-volume of the solid can be listed once.
-  int32_t total = 0;
-  {
-    const int32_t parts = -1, two = 2;
-    int32_t previous = 0, next = 0, end = 0, st = 0;
-    if (sofrsa(element, &parts, &previous, &next, &end, &st) != 0) return traced(status, st, 1, "SOFRVI  ");
-    while (end == 0 && next != 0) {
-      int32_t address = 0, length = 0;
-      if (adres1(&next, &two, &address, &length) == 0 && length >= 1) {
-        int32_t ns = 0, nsv = 0, nb = 0, ibar = 0;
-        sofrlh(record_at(address), &ns, &nsv, &nb, &ibar);
-        total += nsv;
-      }
-      previous = next;
-      if (sofrsa(element, &parts, &previous, &next, &end, &st) != 0) break;
-    }
-  }
-  std::vector<int32_t> marked(static_cast<std::size_t>(total > 0 ? total : 1));
-  const int32_t all = 0, capacity = total;
-  int32_t used = 0, st = 0;
-  if (sofrv0(element, &all, mode, identifiers, count, marked.data(), &capacity, &used, &st) != 0)
-    return traced(status, st, 1, "SOFRVI  ");
-  const int32_t spare = 0;
-  if (sofrv1(element, &spare, mode, marked.data(), &used, &st) != 0) return traced(status, st, 2, "SOFRVI  ");
-  return 0;
+  // The marked sub-volumes in a table of its own, freed on every path.
+  int32_t marked[5] = {0, 1, 0, 0, 2};
+  const auto done = [&](int32_t code, int32_t step) {
+    if (marked[kHandle] != 0) detes(&marked[kHandle]);
+    return step == 0 ? 0 : traced(status, code, step, "SOFRVI  ");
+  };
+  const int32_t all = 0;
+  int32_t st = 0;
+  if (sofrv0(element, &all, mode, identifiers, count, marked, data, &st) != 0) return done(st, 1);
+  const int32_t spare = 0, used = marked[kUsed];
+  const int32_t* listed = used > 0 ? reinterpret_cast<const int32_t*>(data) + (marked[kIndex] - 1) : &used;
+  if (sofrv1(element, &spare, mode, listed, &used, &st) != 0) return done(st, 2);
+  return done(0, 0);
 }
 
 int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t* apply, int32_t* status) {
   *status = 0;
-  if (*mode != 0 && *mode != 1) return traced(status, 405, 1, "SOMBRP; ");
+  if (*mode != 0 && *mode != 1) return traced(status, 405, 1, "SOMBRP;", 7);
   int32_t type = 0, subtype = 0;
   lectyp(element, &type, &subtype);
   if (type == 232) type = subtype;
   switch (type) {
     case 16: case 17: break;
-    case 254: case 253: case 24: case 18: case 6: case 13: case 7: return traced(status, 407, 3, "SOMBRP; ");
-    default: return traced(status, 408, 2, "SOMBRP; ");
+    case 254: case 253: case 24: case 18: case 6: case 13: case 7: return traced(status, 407, 3, "SOMBRP;", 7);
+    default: return traced(status, 408, 2, "SOMBRP;", 7);
   }
   int32_t version = 0, st = 0, saved = 0, words[3] = {0, 0, 0};
-  if (solver(element, &version, &st) != 0) return traced(status, st, 4, "SOMBRP; ");
+  if (solver(element, &version, &st) != 0) return traced(status, st, 4, "SOMBRP;", 7);
   solmo0(&saved, words);
   const int32_t yes = *mode == 1 ? 1 : 0, no = *mode == 0 ? 1 : 0;
   if (*apply != 0) {
@@ -184,15 +180,15 @@ int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t* apply
     const int32_t restore = 3;
     int32_t spare = 0, st2 = 0;
     solmod(element, &restore, &saved, &spare, &st2);
-    if (failed) return traced(status, st, 4, "SOMBRP; ");
+    if (failed) return traced(status, st, 4, "SOMBRP;", 7);
     return 0;
   }
   const int32_t restore = 3;
   int32_t spare = 0;
-  if (solmod(element, &restore, &saved, &spare, &st) != 0) return traced(status, st, 4, "SOMBRP; ");
+  if (solmod(element, &restore, &saved, &spare, &st) != 0) return traced(status, st, 4, "SOMBRP;", 7);
   const int32_t ten = 10, eleven = 11, thirteen = 13, fourteen = 14;
   if (csgecs(element, &eleven, &yes, &st) != 0 || csgecs(element, &thirteen, &yes, &st) != 0 ||
       csgecs(element, &fourteen, &no, &st) != 0 || csgecs(element, &ten, &yes, &st) != 0)
-    return traced(status, st, 4, "SOMBRP; ");
+    return traced(status, st, 4, "SOMBRP;", 7);
   return 0;
 }

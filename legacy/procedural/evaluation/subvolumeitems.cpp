@@ -141,7 +141,7 @@ int32_t sosvkp(const int32_t* element, const int32_t* count, int32_t* items, int
 int32_t sosvkg(const int32_t* element, const int32_t* count, const int32_t* items, int32_t* desc, int32_t* base,
                int32_t* status) {
   *status = 0;
-  const auto fail = [&](int32_t code, int32_t step) { return traced(status, code, code + 1000 * step, "SOSVKG; "); };
+  const auto fail = [&](int32_t code, int32_t step) { return kov::fail(status, code, code + 1000 * step, "SOSVKG;", 7); };
   if (desc[kKind] != kInts) return fail(27, 1);
   const int32_t n = *count > 0 ? *count : 0;
   int32_t st = 0;

@@ -423,15 +423,17 @@ int32_t isfcarc(const int32_t* corner_face, const int32_t*, const int32_t* cross
     *previous402 =
         in_table(blk::kEdge, p) && in_table(blk::kEdge, partner_of(p)) && mark_of(partner_of(p)) == kCrossPrevious;
   };
-  // The curve of a corner-face edge from the neighbour on the marked side.
-  auto side_curve = [&](int32_t e, bool next401, int32_t step) -> int32_t {
+  // The curve of a corner-face edge from the neighbour on the marked side;
+  // an edge of a pair of corner faces is also marked as arc-curved (the
+  // last face's edge, capped below, is not).
+  auto side_curve = [&](int32_t e, bool next401, int32_t step, bool arc_done) -> int32_t {
     const int32_t n = get(blk::kEdge, e, edge_at::kNext), p = get(blk::kEdge, e, edge_at::kPrevious);
     const int32_t pair[2] = {next401 ? n : p, next401 ? p : n};
     if (!in_table(blk::kEdge, pair[0])) return fail_at(s, step, kInconsistent);
     const bool forwards = get<int16_t>(blk::kEdge, pair[0], edge_at::kSense) > 0;
     const int32_t end = next401 ? (forwards ? 1 : 2) : (forwards ? 2 : 1);
     if (isfcag(&e, pair, &end, law, status) != 0) return s.set_step(step);
-    put<int16_t>(blk::kEdge, e, kArcWord, kArcDone);
+    if (arc_done) put<int16_t>(blk::kEdge, e, kArcWord, kArcDone);
     return 0;
   };
   auto edge_before = [](int32_t face) {
@@ -456,12 +458,12 @@ int32_t isfcarc(const int32_t* corner_face, const int32_t*, const int32_t* cross
       mark_pair(cm, &nm, &pm);
       if (!n7 && !p7) return fail_at(s, 5, kNoNeighbours);
       if (!nm && !pm) return fail_at(s, 6, kNoNeighbours);
-      if (side_curve(c7, n7, 7) != 0 || side_curve(cm, nm, 8) != 0) return 1;
+      if (side_curve(c7, n7, 7, true) != 0 || side_curve(cm, nm, 8, true) != 0) return 1;
       f = g;
     }
     const int32_t c7 = edge_before(f);
     if (!in_table(blk::kEdge, c7) || mark_of(c7) != kCornerSide) return fail_at(s, 9, kInconsistent);
-    if (side_curve(c7, false, 10) != 0) return 1;
+    if (side_curve(c7, false, 10, false) != 0) return 1;
     int32_t loop = 0;
     if (isfre8(crossed, &loop, status) != 0) return s.set_step(11);
     int32_t cap = 0;

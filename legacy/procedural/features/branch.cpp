@@ -109,6 +109,6 @@ int32_t isfc00(const int32_t* pass, int32_t* prev_kinds, int32_t* prev_members, 
   };
   *band = 0;
   if (body() == 0) return 0;
-  trace(step + 100 * *status, "ISFC00  ");
+  trace(step + 100 * *status, "ISFC00;");
   return 1;
 }

@@ -151,9 +151,9 @@ int32_t istde3(const int32_t* j, void* records_base, const int32_t* count, const
     if (number >= 1 && number <= *count) {
       const int32_t o = rec.get(number, rw::kOrientation);
       if ((o == 1 || o == -1) && get<int16_t>(blk::kFace, f, face_at::kOrientation) != o) {
+        // The work word that toifjs gave for the face.
         const int32_t zero = 0;
-        int32_t w = 0;
-        todeos(&zero, &zero, &w, status);
+        todeos(&zero, &zero, &work, status);
         rec.set(number, rw::kOrientation, 2 * o);
       }
     }
@@ -432,8 +432,9 @@ int32_t istde8(const int32_t* j, void* records_base, const int32_t* count, const
           status_from_todier(6, status);
           int32_t solid = 0, st = 0;
           istqjv(j, &solid, &st);
-          const int32_t elements[2] = {element_of(solid), element_of(edge_word(e, edge_at::kOldId))};
-          report(elements, 2);
+          const int32_t elements[3] = {element_of(solid), element_of(support_id(e)),
+                                       element_of(edge_word(e, edge_at::kOldId))};
+          report(elements, 3);
           step = 3;
           return end();
         }

@@ -77,6 +77,17 @@ int32_t element_of(int32_t id) {
   return element;
 }
 
+// A face (its element, related to an identifier of the caller's) reported
+// with message 12, the elements of the listed identifiers (at most 100) as
+// its items.
+void report_face(int32_t related, int32_t face_id, const int32_t* ids, int32_t n) {
+  int32_t items[kReported] = {};
+  const int32_t m = std::min(n, kReported), one = 1, twelve = 12, zero = 0;
+  for (int32_t k = 0; k < m; ++k) items[k] = element_of(ids[k]);
+  int32_t face = element_of(face_id), work = 0, stop = 0;
+  todrsx(&twelve, &zero, &one, &related, &one, &face, &zero, &work, &m, items, &zero, "", &zero, &stop, 0);
+}
+
 // The elements of the listed identifiers (at most 100) reported with
 // message 12.
 void report(const int32_t* ids, int32_t n) {
@@ -263,12 +274,13 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
       trace_text(0, "TODDE1 NEUT.EDGE DISC;");
       *status = kBrokenChain;
       status_from_todier(13, status);
+      // The face, related to its solid, with the edges of its entries.
       const int32_t rk = longs.get(k, ew::kRecord);
-      int32_t ids[kReported] = {rec.get(rk, rw::kSolid)};
-      int32_t m = 1;
+      int32_t ids[kReported] = {};
+      int32_t m = 0;
       for (int32_t e = 1; e <= n && m < kReported; ++e)
         if (longs.get(e, ew::kRecord) == rk) ids[m++] = longs.get(e, ew::kEdge);
-      report(ids, m);
+      report_face(rec.get(rk, rw::kSolid), rec.get(rk, rw::kFace), ids, m);
       step = 17;
       return end();
     }

@@ -42,6 +42,13 @@ struct EdgeFace : Steps {
 int32_t face_of_edge(int32_t e) { return in_table(blk::kEdge, e) ? get(blk::kEdge, e, edge_at::kFace) : 0; }
 int32_t partner_of(int32_t e) { return in_table(blk::kEdge, e) ? get(blk::kEdge, e, edge_at::kPartner) : 0; }
 int32_t orientation_of(int32_t f) { return in_table(blk::kFace, f) ? get<int16_t>(blk::kFace, f, face_at::kOrientation) : 0; }
+// The word an end (1 start, 2 end) of an edge record stands for: the point
+// of its vertex record, or -end when the relaxation marked that end (1).
+int32_t end_word(int32_t e, int32_t end, int32_t mark) {
+  if (mark == 1) return -end;
+  const int32_t v = get(blk::kEdge, e, end == 1 ? edge_at::kStart : edge_at::kEnd);
+  return in_table(blk::kVertex, v) ? get(blk::kVertex, v, vertex_at::kPoint) : 0;
+}
 
 int32_t EdgeFace::run() {
   int32_t imposed[2] = {context[2], context[3]};
@@ -67,8 +74,12 @@ int32_t EdgeFace::run() {
           // A marked end of the edge imposes itself on the choice.
           imposed[0] = mnum, imposed[1] = 0;
           const int32_t c51 = 51, c53 = 53, pair[2] = {mnum, 0}, four[4] = {mnum, 0, marks[0], marks[1]};
+          // The curve is limited at each end by the point of that end's
+          // vertex, or, at an end the relaxation marked, by minus the end's
+          // number (1 at the start, 2 at the end).
+          const int32_t limits_at[2] = {end_word(e, 1, marks[0]), end_word(e, 2, marks[1])};
           double parameters[2] = {};
-          if (isglcz(supports[k], &marks[0], &marks[1], cap, parameters, status) != 0) return set_step(3);
+          if (isglcz(supports[k], &limits_at[0], &limits_at[1], cap, parameters, status) != 0) return set_step(3);
           if (isfcfh(cap, &c51, pair, status) != 0) return set_step(4);
           imposed[0] = marks[0], imposed[1] = marks[1];
           if (isfcfh(cap, &c53, four, status) != 0) return set_step(21);

@@ -26,7 +26,7 @@ constexpr int32_t kNoSurface = 4812, kBadOptions = 4818, kNotStored = 4810, kLat
 
 int32_t report_as(const char* name, int32_t* status, int32_t code) {
   *status = code;
-  bftier(&code, name, 8);
+  bftier(&code, name, static_cast<int32_t>(std::strlen(name)));
   return 1;
 }
 
@@ -55,7 +55,7 @@ int32_t ysmebp2(const int32_t* pair, const int32_t* first, const int32_t* second
                 int32_t* flag, int32_t* status) {
   *status = 0;
   *flag = 0;
-  auto fail = [&]() { return report_as("YSMEBP2 ", status, *status != 0 ? *status : 27); };
+  auto fail = [&]() { return report_as("YSMEBP2  ", status, *status != 0 ? *status : 27); };
   // 1. The patch limits and both curves.
   int32_t lo[2] = {0, 0}, hi[2] = {0, 0};
   if (ysrlim(&pair[0], lo, hi, status) != 0) return fail();

@@ -185,7 +185,11 @@ int32_t swecon(const int32_t* node, const int32_t* point, const int32_t* plane, 
     std::vector<double> turned(whole.size());
     if (parvo(whole.data(), &words, r, turned.data(), turned_range, &st) != 0) return report(status, 13, st);
     whole.swap(turned);
-    // Arc k becomes arc NA + 1 - k, t becomes 1 - t.
+    // Arc k becomes arc NA + 1 - k, t becomes 1 - t: the same point on the
+    // turned record, arcs counted from 1 as the position's integer part
+    // counts them (the middle of a single arc is 1.5). The arc count less
+    // the arc less the parameter would fall before the turned record's
+    // start.
     where = (arcs + 1 - arc) + (1.0 - t);
   }
   const int32_t reals = 3, words = static_cast<int32_t>(whole.size());

@@ -270,7 +270,7 @@ int32_t kov::feat::relim::relimit_chains(Walk& w, int32_t* count, int32_t* faces
       surface_block[5] = block[5] > 0.0 ? upper / S : 0.0;
     }
     // 5. The draft surfaces.
-    int32_t failing = 0, pending_join = 0, pending_request = 0, last_surface = 0;
+    int32_t failing = 0, pending_request = 0, last_surface = 0;
     std::vector<int32_t> made;
     const bool closed = rec.get(first, cw::kNext1) != 0;
     for (int32_t r = first; r <= last && failing == 0; ++r) {
@@ -313,12 +313,14 @@ int32_t kov::feat::relim::relimit_chains(Walk& w, int32_t* count, int32_t* faces
         rec.set(r, cw::kFace, fid);
       }
       if (yscenf(&set, status) != 0) return free_bounding(), drop_bounds(), erase_id(chain_element), *status = kClose, 7;
-      if (pending_join != 0) {
+      // The connecting surface of the record before asked to be joined to
+      // this record's surface.
+      if (pending_request != 0) {
         int32_t joined = 0;
-        if (wscattj(&pending_join, &pending_request, &joined, status) != 0)
+        if (wscattj(&surface_id, &pending_request, &joined, status) != 0)
           return free_bounding(), drop_bounds(), erase_id(chain_element), *status = kJoin, 14;
         rec.set(r, cw::kSurface, joined);
-        pending_join = 0;
+        pending_request = 0;
       }
       // The partner: the next record, or the first for a closed chain.
       const int32_t partner = r < last ? r + 1 : (closed ? first : 0);
@@ -341,7 +343,7 @@ int32_t kov::feat::relim::relimit_chains(Walk& w, int32_t* count, int32_t* faces
               return free_bounding(), drop_bounds(), erase_id(chain_element), *status = kJoin, 15;
             rec.set(r, cw::kSurface, joined);
           } else if (request != 0 && join_kind == 2) {
-            pending_join = cset, pending_request = request;
+            pending_request = request;
           }
         }
       }

@@ -240,7 +240,9 @@ struct RunEnd {
 
 // The ends of the live runs of every live group; a closed group with dead
 // edges inside is turned to start at a dead edge, an open one split at its
-// first dead edge after a live one.
+// first dead edge after a live one, so that each run recorded holds live
+// edges only (split at a later dead edge, the first part would keep a dead
+// edge between live ones, which the choice of the next group refuses).
 void record_ends(EdgeSetImage& s, std::vector<RunEnd>* ends) {
   for (int32_t g = 1; g <= s.groups(); ++g) {
     const std::size_t gi = static_cast<std::size_t>(g - 1);

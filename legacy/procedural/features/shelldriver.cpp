@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "kov/fail.h"
 #include "kovcdbentity.h"
@@ -323,6 +324,28 @@ int32_t yshell(const int32_t* record, const int32_t* solid, const int32_t* commi
         if (kind == 1)
           for (int32_t k = 1; k <= run.removed.count(); ++k)
             put<int16_t>(blk::kFace, int_at(data, run.removed.d, k), face_at::kMark, 1);
+        // A marked face that shares its support with a face the request
+        // treats otherwise (removed against kept, or another thickness in
+        // some layer) is left unmarked, and so is that face: merged, one
+        // face would carry both and the first one's treatment would win.
+        {
+          const int32_t* pf = ints(run.faces.d);
+          auto same = [&](int32_t a, int32_t b) {
+            for (int32_t l = 1; l <= layers; ++l)
+              if (pf[3 * ((l - 1) * F + a - 1)] != pf[3 * ((l - 1) * F + b - 1)]) return false;
+            return true;
+          };
+          std::vector<int32_t> apart;
+          for (int32_t a = 1; a <= F; ++a) {
+            if (get<int16_t>(blk::kFace, a, face_at::kMark) == 0 || get(blk::kFace, a, face_at::kNext) < 0) continue;
+            const int32_t support = get(blk::kFace, a, face_at::kSurface);
+            for (int32_t b = 1; b <= F; ++b)
+              if (b != a && get(blk::kFace, b, face_at::kNext) >= 0 && support != 0 &&
+                  get(blk::kFace, b, face_at::kSurface) == support && !same(a, b))
+                apart.push_back(a), apart.push_back(b);
+          }
+          for (int32_t f : apart) put<int16_t>(blk::kFace, f, face_at::kMark, 0);
+        }
         const int32_t zero = 0, a = flags[1] ? -1 : 0, b = flags[2] ? -1 : 0, d = flags[3] ? -1 : 0,
                       e = flags[4] ? -1 : 0;
         if (istsim(&zero, &a, &b, &d, &e, &c[0], &c[1], &c[2], status) != 0) return end(18);

@@ -251,9 +251,9 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
     const int32_t none = 0, one = 1;
     if (isglcz(&work, &none, &none, words_of, ends, &st) != 0 || st != 0)
       return fail(st != 0 ? st : kBadTopology, 17, kCurveKept, false);
-    // words: the curve's surface, the index in `data` of its record.
-    if (words_of[0] != *support || words_of[1] == 0) return fail(kBadTopology, 32, kCurveKept, false);
-    const double* source = kov::legacy_elem(data, words_of[1]);
+    // words: the address of the curve's record, then its surface.
+    if (words_of[1] != *support || words_of[0] == 0) return fail(kBadTopology, 32, kCurveKept, false);
+    const double* source = kov::shw::record(words_of[0]);
     int32_t curve_length = 0;
     lonare(source, &curve_length);
     if (curve_length < 1) return fail(kBadTopology, 32, kCurveKept, false);

@@ -153,14 +153,14 @@ int32_t four_edge_point(int32_t k, int32_t s, int32_t j, int32_t p, int32_t* sta
     int32_t words[2] = {}, st = 0, support = 0, address = 0, length = 0;
     double range[2] = {};
     if (isglcz(&curve, &lo, &hi, words, range, &st) != 0) return kov::fail(status, st, 10, tag);
-    // words: the curve's surface and the index in `data` of its record.
-    if (words[1] < 1) return kov::fail(status, kBadTopology, 10, tag);
-    if (giucnz(&words[0], &support, &st) != 0) return kov::fail(status, st, 11, tag);
+    // words: the address of the curve's record, then its surface.
+    if (words[0] < 1) return kov::fail(status, kBadTopology, 10, tag);
+    if (giucnz(&words[1], &support, &st) != 0) return kov::fail(status, st, 11, tag);
     if (adres1(&support, &two, &address, &length) != 0) return kov::fail(status, kUnread, 12, tag);
     const int32_t capacity = kMeetings;
     int32_t count = 0;
     double meetings[4 * kMeetings] = {};
-    if (wxplar(kov::legacy_elem(data, words[1]), kov::shw::record(address), plane, &capacity, &count, meetings,
+    if (wxplar(kov::shw::record(words[0]), kov::shw::record(address), plane, &capacity, &count, meetings,
                &st) != 0)
       return kov::fail(status, st, 13, tag);
     if (count > kMeetings) return kov::fail(status, kBadTopology, 14, tag);

@@ -103,7 +103,9 @@ int32_t shlsdf(const int32_t* face, const double* thickness, int32_t* classes, c
         if (isgrex(&point, &curve, &patch, &t, &st) != 0) return fail(st, 11);
         double pu = 0, pv = 0;
         int32_t iu = 0, iv = 0;
-        uvare(&words[0], &t, &patch, &pu, &pv, &iu, &iv);
+        // A curve record that gives no surface coordinates would leave the
+        // span 0 and the turn unseen: refused as the record it is.
+        if (uvare(&words[0], &t, &patch, &pu, &pv, &iu, &iv) != 0) return fail(kBadTopology, 6);
         at[j - 1] = code == 1 ? iv + pv : iu + pu;
       }
       span[k] = at[1] - at[0];
@@ -111,7 +113,7 @@ int32_t shlsdf(const int32_t* face, const double* thickness, int32_t* classes, c
         for (int32_t j = 0; j < 2; ++j) {
           double pu = 0, pv = 0;
           int32_t iu = 0, iv = 0, patch = 1;
-          uvare(&words[0], &range[j], &patch, &pu, &pv, &iu, &iv);
+          if (uvare(&words[0], &range[j], &patch, &pu, &pv, &iu, &iv) != 0) return fail(kBadTopology, 6);
           start_end[j] = code == 1 ? iv + pv : iu + pu;
         }
         decreasing = start_end[1] < start_end[0];

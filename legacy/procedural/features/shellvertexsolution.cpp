@@ -126,20 +126,20 @@ int32_t shlso1(int32_t v, const Tables& t, std::vector<Use>* uses, int32_t* stat
     double parameter[2] = {};
     if (isgrex(&point, &curve, patch, parameter, &st) != 0) return fail(st, 5);
     const int32_t m1 = -1, m2 = -2;
-    // words: the curve's support and the index in `data` of its record.
+    // words: the address of the curve's record, then its support.
     int32_t words[2] = {};
     double range[2] = {};
     if (isglcz(&curve, &m1, &m2, words, range, &st) != 0) return fail(st, 7);
-    const int32_t address = words[1] - kov::shw::records_offset();
     double p = 0, q = 0;
     int32_t pi = 0, pj = 0;
-    if (words[1] == 0 || uvare(&address, &parameter[0], &patch[0], &p, &q, &pi, &pj) != 0)
+    if (words[0] == 0 || uvare(&words[0], &parameter[0], &patch[0], &p, &q, &pi, &pj) != 0)
       return fail(kBadTopology, 7);
+    const int32_t reference[2] = {words[1], 0};
     int32_t surface[2] = {}, support = 0;
-    if (ypxjme(words, surface, &st) != 0 || giucnz(&surface[0], &support, &st) != 0) return fail(st, 8);
+    if (ypxjme(reference, surface, &st) != 0 || giucnz(&surface[0], &support, &st) != 0) return fail(st, 8);
     const int32_t kind = 249, two = 2;
     int32_t temporary[2] = {};
-    if (ypxbme(&kind, &two, kov::legacy_elem(data, words[1]), surface, temporary, &st) != 0) return fail(st, 9);
+    if (ypxbme(&kind, &two, kov::shw::record(words[0]), surface, temporary, &st) != 0) return fail(st, 9);
     u.curve = temporary[0];
     uses->push_back(u);
     const int32_t ones[2] = {1, 1}, option = 3;

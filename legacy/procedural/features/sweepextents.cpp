@@ -237,15 +237,13 @@ int32_t swebl0(const int32_t* limit, const int32_t* nctv, const int32_t* jctv, c
   int32_t first = 0, last = 0, st = 0;
   double t0 = 0.0, t1 = 0.0;
   if (yprlel(&curve, &first, &last, &t0, &t1, &st) != 0) return report(status, 5, st, tag);
-  // The point at that end and the guide's forward tangent there, from a
-  // second point just inside the curve.
-  const int32_t arc = at_start ? first : last, two = 2, one = 1;
-  const double h = 1e-6 * (first == last && t1 != t0 ? std::abs(t1 - t0) : 1.0);
-  const double t[2] = {at_start ? t0 : t1, at_start ? t0 + h : t1 - h};
-  double p[6];
-  if (ypreva(&curve, &arc, &two, t, &one, p, &st) != 0) return report(status, 6, st, tag);
-  double tangent[3];
-  for (int c = 0; c < 3; ++c) tangent[c] = at_start ? p[3 + c] - p[c] : p[c] - p[3 + c];
+  // The point at that end and the guide's first derivative there.
+  const int32_t arc = at_start ? first : last, one = 1, point_kind = 1, derivative_kind = 2;
+  const double t = at_start ? t0 : t1;
+  double p[3], tangent[3];
+  if (ypreva(&curve, &arc, &one, &t, &point_kind, p, &st) != 0 ||
+      ypreva(&curve, &arc, &one, &t, &derivative_kind, tangent, &st) != 0)
+    return report(status, 6, st, tag);
   const int32_t three = 3, euclid = 2;
   double unit[3], norm = 0.0;
   if (yntrnr(&three, tangent, &euclid, unit, &norm, &st) != 0) return report(status, 7, st, tag);
@@ -350,12 +348,18 @@ int32_t swebl3(const double* line, const double* frame, const double* box, const
     } else if (type == kFace) {
       const std::vector<int32_t> face = {element};
       if (!cut_faces(through, face, &n)) return report(status, 6, st, tag);
-      // Nothing through the centroid: through the profile box's corners,
-      // then through the corners of the face's own box.
-      for (int i = 0; i < 4 && n == 0; ++i) {
-        const V3 p = in_space(frame, box[(i & 1) ? 1 : 0], box[(i & 2) ? 3 : 2]);
-        const double l[6] = {line[0], line[1], line[2], p[0], p[1], p[2]};
-        if (!cut_faces(l, face, &n)) return report(status, 7, st, tag);
+      // Nothing through the centroid: through all four corners of the
+      // profile box, then, when those meet nothing either, through the
+      // corners of the face's own box.
+      if (n == 0) {
+        int32_t met = 0;
+        for (int i = 0; i < 4; ++i) {
+          const V3 p = in_space(frame, box[(i & 1) ? 1 : 0], box[(i & 2) ? 3 : 2]);
+          const double l[6] = {line[0], line[1], line[2], p[0], p[1], p[2]};
+          if (!cut_faces(l, face, &n)) return report(status, 7, st, tag);
+          met += n;
+        }
+        n = met;
       }
       if (n == 0) {
         float fb[6];

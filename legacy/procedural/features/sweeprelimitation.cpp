@@ -211,14 +211,22 @@ int32_t swelim(const int32_t*, const int32_t* solid, const int32_t*, int32_t* co
   int32_t flag = 0;
   if (iss360(work[0], state, &flag, &st) != 0) return fail(31, st);
   if (flag != 0) {
-    // The result volumes without a shell leave the result.
-    int32_t kept = 0;
+    // The result volumes without a shell leave the result, and the count
+    // of the group each stood in (the three counts cover the list in
+    // order) goes down with it.
+    int32_t kept = 0, group = 0, covered = std::max(results[0], 0);
     for (int32_t k = 1; k <= result[wt::kCount]; ++k) {
+      while (group < 2 && k > covered) covered += std::max(results[++group], 0);
       const int32_t v = int_at(base, result, k);
-      if (in_table(blk::kVolume, v) && get(blk::kVolume, v, volume_at::kShell) == 0) continue;
+      if (in_table(blk::kVolume, v) && get(blk::kVolume, v, volume_at::kShell) == 0) {
+        if (k <= covered && results[group] > 0) --results[group];
+        continue;
+      }
       set_int_at(base, result, ++kept, v);
     }
     result[wt::kCount] = kept;
+    // An emptied result is a failure: the status 6 says so, where a status
+    // left at 0 would answer it as success (the routine's result is always 0).
     if (kept == 0) return fail(39, kEmpty);
   }
   if (iss362(work[0], state, &flag, &st) != 0) return fail(33, st);

@@ -163,6 +163,9 @@ int32_t Tritangent::run() {
   int32_t follow = 0;
   if (istozj(&ask, &follow, status) != 0) return set_step(18);
   if (follow != 0) {
+    // The word after the face counts the kinds and faces that follow: the
+    // three members' faces here (a count of two would leave the third
+    // member's face out of the follow-up).
     const int32_t code = 26, fourteen = 14, zero = 0, six = 6, fkinds[3] = {6, 6, 6};
     if (istece(&one, &code, &fourteen, &zero, &zero, &six, found, &three, fkinds, members, status) != 0)
       return set_step(18);

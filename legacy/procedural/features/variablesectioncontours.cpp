@@ -315,7 +315,9 @@ int32_t ytvaco(const int32_t* count, const int32_t* contour, const int32_t* mode
           st = 0;
           if (w.type(k) == kConic) {
             // A circle too small for the offset: the offset is beyond what
-            // the curve allows.
+            // the curve allows. The circle's radius is the fourth real of
+            // its record (after the leading 0.0 and the centre's two
+            // coordinates).
             int32_t geometry = 0, address = 0, length = 0, e = w.element(k);
             const int32_t chain = kLineChain, start = 0, two = 2;
             int32_t type = 0, subtype = 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "kov/fail.h"
@@ -24,6 +25,14 @@
 #include "profile_walk.h"
 
 namespace {
+
+// A failing step: status := code, the diagnostic to the trace hook under
+// the routine's trace text at its own length ("CLOTU5  ;" is nine); 1.
+int32_t fail_as(int32_t* status, int32_t code, int32_t diag, const char* tag) {
+  *status = code;
+  bftier(&diag, tag, static_cast<int32_t>(std::strlen(tag)));
+  return 1;
+}
 
 using P3 = std::array<double, 3>;
 
@@ -71,17 +80,17 @@ int32_t clotu6(const int32_t* /*surface*/, const int32_t* side, const int32_t* t
                int32_t* count, double* points, int32_t* code, int32_t* status) {
   *status = 0;
   *count = 0;
-  const char* tag = "CLOTU6; ";
+  const char* tag = "CLOTU6;";
   const int32_t two = kCurveRecord, three = kRangeRecord;
   int32_t crv = 0, crv_len = 0, rng = 0, rng_len = 0;
   const int32_t keeper = keeper_of(*side);
-  if (adres1(&keeper, &two, &crv, &crv_len) != 0) return kov::fail(status, 27, 27 + 1000, tag);
-  if (adres1(&keeper, &three, &rng, &rng_len) != 0 || rng_len < 3) return kov::fail(status, 27, 27 + 2000, tag);
+  if (adres1(&keeper, &two, &crv, &crv_len) != 0) return fail_as(status, 27, 27 + 1000, tag);
+  if (adres1(&keeper, &three, &rng, &rng_len) != 0 || rng_len < 3) return fail_as(status, 27, 27 + 2000, tag);
   const double* rec = unit_of(crv, 1);
   const Range r = range_of(unit_of(rng, 1));
   for (int32_t arc = r.first; arc <= r.last; ++arc) {
     int32_t at = 0;
-    if (adrarc(rec, &arc, &at) != 0 || at < 1 || at > crv_len) return kov::fail(status, 27, 27 + 1000, tag);
+    if (adrarc(rec, &arc, &at) != 0 || at < 1 || at > crv_len) return fail_as(status, 27, 27 + 1000, tag);
     // The arc's sample count, and its middle point at least: a straight
     // side of two points would give no plane with one corner.
     const int32_t n = std::max(word16(rec + (at - 1), 3), 3);
@@ -91,7 +100,7 @@ int32_t clotu6(const int32_t* /*surface*/, const int32_t* side, const int32_t* t
     // The arc's points in model space: the curve on its support evaluated.
     const int32_t kind = 1;
     int32_t st = 0;
-    if (ypreva(side, &arc, &n, ts.data(), &kind, points + 3 * *count, &st) != 0) return kov::fail(status, 27, 27 + 1000, tag);
+    if (ypreva(side, &arc, &n, ts.data(), &kind, points + 3 * *count, &st) != 0) return fail_as(status, 27, 27 + 1000, tag);
     *count += n;
   }
   // Coinciding neighbours (the junction of two arcs) count once.
@@ -117,7 +126,7 @@ int32_t clotu6(const int32_t* /*surface*/, const int32_t* side, const int32_t* t
     } else {
       const int32_t bad = 23, one = 1;
       solfc4(&bad, side, &one);
-      return kov::fail(status, 23, 23 + 3000, tag);
+      return fail_as(status, 23, 23 + 3000, tag);
     }
   } else if (kov::is_true(*test) && *count == 1) {
     *code = 0;
@@ -129,10 +138,10 @@ int32_t clotu5(const double* t2, const double* corners, double* /*written*/, con
                int32_t* status) {
   *status = 0;
   *code = 0;
-  const char* tag = "CLOTU5  ";
+  const char* tag = "CLOTU5  ;";
   const int32_t ld = 3;
   double line[6];
-  if (drmoyn(corners, &ld, m, t2, line) != 0) return kov::fail(status, 23, 23 + 1000, tag);
+  if (drmoyn(corners, &ld, m, t2, line) != 0) return fail_as(status, 23, 23 + 1000, tag);
   // The axis of the smallest (signed) component of the line's direction.
   int k = 0;
   for (int j = 1; j < 3; ++j)
@@ -147,7 +156,7 @@ int32_t clotu5(const double* t2, const double* corners, double* /*written*/, con
     case 6: *code = 2; break;
     case 3: case 12: *code = 3; break;
     case 4: *code = 4; break;
-    default: return kov::fail(status, 23, 23 + 2000, tag);
+    default: return fail_as(status, 23, 23 + 2000, tag);
   }
   return 0;
 }
@@ -186,9 +195,9 @@ int32_t clotu7(const double* t2, const int32_t* closed_sides, const int32_t* clo
                const double* points, const int32_t* firsts, const int32_t* counts, int32_t* codes,
                int32_t* status) {
   *status = 0;
-  const char* tag = "CLOTU7; ";
-  if (*flat_count > 0) return kov::fail(status, 23, 23 + 4000, tag);
-  if (*closed_count < 2) return kov::fail(status, 23, 23 + 1000, tag);
+  const char* tag = "CLOTU7;";
+  if (*flat_count > 0) return fail_as(status, 23, 23 + 4000, tag);
+  if (*closed_count < 2) return fail_as(status, 23, 23 + 1000, tag);
   std::vector<P3> set;
   std::vector<P3> side[2];
   for (int k = 0; k < 2; ++k) {
@@ -200,9 +209,9 @@ int32_t clotu7(const double* t2, const int32_t* closed_sides, const int32_t* clo
     set.insert(set.end(), side[k].begin(), side[k].end());
   }
   double plane[4], dev = 0.0;
-  if (!mean_plane(set, *t2, plane, &dev)) return kov::fail(status, 23, 23 + 2000, tag);
+  if (!mean_plane(set, *t2, plane, &dev)) return fail_as(status, 23, 23 + 2000, tag);
   if (!(0.5 * *t2 > dev)) return 0;
-  if (side[0].empty() || side[1].empty()) return kov::fail(status, 23, 23 + 1000, tag);
+  if (side[0].empty() || side[1].empty()) return fail_as(status, 23, 23 + 1000, tag);
   const P3 m0 = side[0][(side[0].size() + 1) / 2 - 1], m1 = side[1][(side[1].size() + 1) / 2 - 1];
   const double t = kov::gen::tolerance(1);
   const int32_t a = klyfa0(m0, side[1], plane, t), b = klyfa0(m1, side[0], plane, t);
@@ -217,7 +226,7 @@ int32_t clotu7(const double* t2, const int32_t* closed_sides, const int32_t* clo
   } else if (a == 1 && b == 1) {
     first = second = 4;
   } else if (a == 0 || b == 0) {
-    return kov::fail(status, 23, 23 + 3000, tag);
+    return fail_as(status, 23, 23 + 3000, tag);
   }
   return 0;
 }
@@ -227,7 +236,7 @@ int32_t clotu4(const double* points, const int32_t* firsts, const int32_t* count
                int32_t* skew, int32_t* status) {
   *status = 0;
   *skew = 0;
-  const char* tag = "CLOTU4; ";
+  const char* tag = "CLOTU4;";
   (void)absent;
   const double t1 = kov::gen::tolerance(1), t2 = kov::gen::tolerance(2), t4 = kov::gen::tolerance(4);
   const bool is_closed = kov::is_true(*closed), cu = kov::is_true(*closed_u), cv = kov::is_true(*closed_v);
@@ -258,7 +267,7 @@ int32_t clotu4(const double* points, const int32_t* firsts, const int32_t* count
       std::vector<double> flat;
       for (const P3& c : corners) flat.insert(flat.end(), c.begin(), c.end());
       std::vector<double> copy = flat;
-      if (clotu5(&t2, flat.data(), copy.data(), &m, &start, &st) != 0) return kov::fail(status, st, st + 4000, tag);
+      if (clotu5(&t2, flat.data(), copy.data(), &m, &start, &st) != 0) return fail_as(status, st, st + 4000, tag);
     } else {
       corners_skew = dev > 0.5 * t2;
     }
@@ -307,7 +316,7 @@ int32_t clotu4(const double* points, const int32_t* firsts, const int32_t* count
       if (!mean_plane(set, t2, plane, &dev)) {
         // A straight side (code 3) keeps its code: its points alone span
         // no plane once the corners are left out of its set.
-        if (m != 2 && codes[s - 1] != 3) return kov::fail(status, 23, 23 + 2000, tag);
+        if (m != 2 && codes[s - 1] != 3) return fail_as(status, 23, 23 + 2000, tag);
         previous_flat_open = false;
       } else if (0.5 * t2 > dev) {
         flat_list.push_back(s);
@@ -322,7 +331,7 @@ int32_t clotu4(const double* points, const int32_t* firsts, const int32_t* count
         } else if (flat_list.size() == 2) {
           for (int32_t f : flat_list) found[static_cast<std::size_t>(f - 1)] = 4;
         } else {
-          return kov::fail(status, 23, 23 + 5000, tag);
+          return fail_as(status, 23, 23 + 5000, tag);
         }
         previous_flat_open = true;
       } else {
@@ -334,7 +343,7 @@ int32_t clotu4(const double* points, const int32_t* firsts, const int32_t* count
     if (m == 3 || (m == 4 && corners_skew) || (m == 4 && pos >= 2)) a = false;
     if (m == 4) b = false;
   }
-  if (runs > k_count) return kov::fail(status, 23, 23 + 6000, tag);
+  if (runs > k_count) return fail_as(status, 23, 23 + 6000, tag);
   if (!closed_list.empty() && runs == 2) {
     const int32_t nc = static_cast<int32_t>(closed_list.size()), nflat = static_cast<int32_t>(flat_list.size());
     std::vector<int32_t> result(found);
@@ -342,7 +351,7 @@ int32_t clotu4(const double* points, const int32_t* firsts, const int32_t* count
       if (result[static_cast<std::size_t>(s - 1)] < 0) result[static_cast<std::size_t>(s - 1)] = codes[s - 1];
     int32_t st = 0;
     if (clotu7(&t2, closed_list.data(), &nc, &nflat, points, firsts, counts, result.data(), &st) != 0)
-      return kov::fail(status, st, st + 3000, tag);
+      return fail_as(status, st, st + 3000, tag);
     found = result;
   }
   for (int32_t s : present)
@@ -459,7 +468,7 @@ int32_t tesclo(const int32_t* element, const int32_t* keep, int32_t* absent, int
                int32_t* closed_u, int32_t* closed_v, int32_t* skew, int32_t* sides, int32_t* side_count,
                int32_t* status) {
   *status = 0;
-  const char* tag = "TESCLO; ";
+  const char* tag = "TESCLO;";
   for (int k = 0; k < 4; ++k) {
     absent[k] = -1;
     codes[k] = 0;
@@ -483,7 +492,7 @@ int32_t tesclo(const int32_t* element, const int32_t* keep, int32_t* absent, int
       absent[k] = -1;
     }
     *side_count = 0;
-    return kov::fail(status, code, code + 1000 * step, tag);
+    return fail_as(status, code, code + 1000 * step, tag);
   };
   int32_t type = 0, subtype = 0, st = 0;
   lectyp(element, &type, &subtype);

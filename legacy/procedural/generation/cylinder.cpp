@@ -26,6 +26,8 @@ struct Made {
   explicit Made(const char* n) : name(n) {}
   int32_t fail(int32_t* status, int32_t* result, int32_t code, int32_t step) {
     kov::gen::refuse_generator(status, result, code, step, faces, 6, name);
+    // Only the planes made here go: a plane of the model found on an end
+    // plane stays.
     for (int32_t& p : planes)
       if (p != 0) {
         int32_t st = 0, refs = 0;
@@ -55,14 +57,17 @@ int32_t end_face(const double* placement, int32_t mclass, const double* axis, co
     frame[3 * k + 1] = axis[3 * k + 1];
     frame[3 * k + 2] = axis[3 * k + 2];
   }
-  const int32_t made = kov::gen::placed_plane(frame, placement, mclass, plane, status);
+  bool defined = false;
+  int32_t found = 0;
+  const int32_t made = kov::gen::placed_plane(frame, placement, mclass, &found, &defined, status);
+  if (defined) *plane = found;
   if (made != 0) {
     if (made == 1) *status = 186;
     *step = 4 + made;
     return 1;
   }
   const int32_t sizes[2] = {2, 2}, total = 2 * loops;
-  if (prfpln(curves, sizes, &total, &loops, plane, face, status) != 0) {
+  if (prfpln(curves, sizes, &total, &loops, &found, face, status) != 0) {
     *step = 7;
     return 1;
   }

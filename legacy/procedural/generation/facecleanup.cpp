@@ -4,6 +4,7 @@
 // nothing else uses it afterwards.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "cdbtable.h"
@@ -212,10 +213,10 @@ void kov::gen::erase_curves(const int32_t* curves, int32_t n) {
   sweep(parts);
 }
 
-int32_t kov::gen::report(int32_t* status, int32_t code, int32_t step, const char* name8) {
+int32_t kov::gen::report(int32_t* status, int32_t code, int32_t step, const char* name) {
   *status = code;
   const int32_t diag = code + 1000 * step;
-  bftier(&diag, name8, 8);
+  bftier(&diag, name, static_cast<int32_t>(std::strlen(name)));
   return 1;
 }
 
@@ -269,7 +270,8 @@ int32_t kov::gen::iso_scratch(const int32_t* surface, int32_t* table, int32_t* n
 }
 
 int32_t kov::gen::placed_plane(const double* frame, const double* placement, int32_t mclass, int32_t* plane,
-                               int32_t* status) {
+                               bool* defined, int32_t* status) {
+  *defined = false;
   double placed[9];
   const double* use = frame;
   if (mclass != 1) {
@@ -280,6 +282,10 @@ int32_t kov::gen::placed_plane(const double* frame, const double* placement, int
     if (ierr != 0) return 1;
     use = placed;
   }
+  *plane = iadp24(use);
+  if (*plane != 0) return 0;
   const int32_t zero = 0, subtype = 24;
-  return defpl(&zero, &subtype, use, plane, status) != 0 ? 2 : 0;
+  if (defpl(&zero, &subtype, use, plane, status) != 0) return 2;
+  *defined = true;
+  return 0;
 }

@@ -14,6 +14,7 @@
 #include "kovcdbentity.h"
 #include "kovgeneration.h"
 #include "kovgeometry.h"
+#include "kovgeometry_facecurves.h"
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
 #include "kovmaths_numeric.h"
@@ -53,8 +54,8 @@ bool unit(double* v) {
   return true;
 }
 
-// A copy of the edge's curve as a new element in the plane (lines, conics
-// and polynomial curves). 0, or the status with the step.
+// A copy of the edge's curve as a new element in the plane (lines, conics,
+// polynomial curves and curves on a support). 0, or the status with the step.
 int32_t copy_in_plane(int32_t curve, int32_t plane, int32_t* copy, int32_t* status, int32_t* step) {
   const int32_t ws = 0, word = 0;
   int32_t st = 0;
@@ -79,8 +80,22 @@ int32_t copy_in_plane(int32_t curve, int32_t plane, int32_t* copy, int32_t* stat
       if (defcan(&ws, kov::shw::record(record), &plane, &word, copy, &st) != 0) return *step = 18, *status = st, 1;
       return 0;
     }
+    case 249: {
+      // A curve on a support: its space curve, from its parameter curve on
+      // that support.
+      int32_t length = 0, record = 0, range = 0, third = 0, held = 0, kind = 0;
+      if (adrare(&curve, &length, &record, &range, &third, &held, &kind) != 1 || held == 0)
+        return *step = 20, *status = 27, 1;
+      const int32_t two = 2, flat = 5 - kind;
+      const double none = 0.0;
+      if (dfcva1(&two, &flat, &curve, &length, kov::shw::record(record), kov::shw::record(range),
+                 kov::shw::record(held), &none, copy, &st) != 0 ||
+          *copy == 0)
+        return *step = 22, *status = st != 0 ? st : 27, 1;
+      return 0;
+    }
     default:
-      // A curve on a support (249) or of another kind is not redefined.
+      // A curve of another kind is not redefined.
       *step = 20;
       *status = 27;
       return 1;
@@ -103,7 +118,7 @@ int32_t side_line(const double* a, const double* b, int32_t* line, int32_t* stat
 int32_t prsola(const int32_t* edge1, const int32_t* edge2, int32_t* surface, int32_t* status) {
   *status = 0;
   *surface = 0;
-  static const char kName[8] = {'P', 'R', 'S', 'O', 'L', 'A', ';', ' '};
+  static const char* const kName = "PRSOLA; ";
   std::vector<double> points;
   int32_t table = 0;  // the ruled surface's table in `data`
   int32_t released[2] = {0, 0};
@@ -213,7 +228,7 @@ int32_t prfola(const int32_t* imposed, const int32_t* edge1, const int32_t* edge
   *face = *surface = 0;
   for (int32_t k = 0; k < 4; ++k) edges[k] = 0;
   *edge_count = 4;
-  static const char kName[8] = {'P', 'R', 'F', 'O', 'L', 'A', ';', ' '};
+  static const char* const kName = "PRFOLA; ";
   bool made_support = false;
   auto failed = [&](int32_t code, int32_t step) {
     int32_t st = 0, element = 0;

@@ -48,8 +48,9 @@ double parameter_tolerance();
 void set_parameter_tolerance(double value);
 
 // A failing step of a face builder or generator: status := code, the
-// diagnostic code + 1000 x step to the trace hook under the name; 1.
-int32_t report(int32_t* status, int32_t code, int32_t step, const char* name8);
+// diagnostic code + 1000 x step to the trace hook under the routine's
+// trace text, at the text's own length; 1.
+int32_t report(int32_t* status, int32_t code, int32_t step, const char* name);
 // Erases the sector faces (element numbers) made so far and clears their
 // slots.
 void erase_sector_faces(int32_t* faces, int32_t n);
@@ -68,11 +69,13 @@ void undo_surface_faces(int32_t* faces, int32_t* curves, int32_t* curve_count, i
 int32_t refuse_generator(int32_t* status, int32_t* result, int32_t code, int32_t step, const int32_t* faces,
                          int32_t n, const char* name8);
 
-// A plane element (subtype 24) of the frame (interleaved by coordinate),
-// moved by the placement and normalised unless the class is 1. Answers 0,
-// 1 when the moved frame spans no plane, 2 when the plane is refused (the
-// status).
-int32_t placed_plane(const double* frame, const double* placement, int32_t mclass, int32_t* plane, int32_t* status);
+// The plane element of the frame (interleaved by coordinate), moved by the
+// placement and normalised unless the class is 1: a plane of the model on
+// that plane (iadp24), else a new one (subtype 24), `defined` telling
+// which. Answers 0, 1 when the moved frame spans no plane, 2 when the new
+// plane is refused (the status).
+int32_t placed_plane(const double* frame, const double* placement, int32_t mclass, int32_t* plane, bool* defined,
+                     int32_t* status);
 
 // The patch counts of a patchwork surface (its record 2) and a scratch
 // table for its iso-curve points (14 reals per patch of the larger

@@ -243,14 +243,11 @@ int32_t prslap(const int32_t* edge_id, const int32_t* plane_id, const double* di
   if (copcrv(piece, range, projected, projected_range, &coplanar, lateral, &st) != 0 || st != 0) return failed(st, 14);
   int32_t made = 0;
   if (coplanar == 1) {
-    const int32_t same = iadp24(lateral);
-    if (same == plane) return failed(23, 15);
-    if (same != 0) {
-      made = same;
-    } else {
-      const int32_t ws = 0, sub = 24;
-      if (defpl(&ws, &sub, lateral, &made, &st) != 0) return failed(st, 16);
-    }
+    // The lateral plane is the face's own; the plane of the model found on
+    // it only tells a lateral plane that is the projection plane itself.
+    if (iadp24(lateral) == plane) return failed(23, 15);
+    const int32_t ws = 0, sub = 24;
+    if (defpl(&ws, &sub, lateral, &made, &st) != 0) return failed(st, 16);
   } else {
     int32_t out = 0;
     {
@@ -303,12 +300,7 @@ int32_t prflap(const int32_t* imposed, const int32_t* edge_id, const int32_t* or
       return 0;
     }
     if (st != 0) return failed(23, 3);
-    int32_t s = 0;
-    giucnz(&support_id, &s, &st);
-    // A plane found again in the model is not this call's to erase.
-    int32_t refs = 0;
-    lecnfi(&s, &refs);
-    if (refs == 0) own = s;
+    giucnz(&support_id, &own, &st);
   } else if (*imposed < 1) {
     return failed(2, 7);
   } else {

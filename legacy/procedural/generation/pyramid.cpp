@@ -168,13 +168,14 @@ int32_t prxpyf(const int32_t* edges, const int32_t* count, const int32_t* sizes,
   *status = 0;
   *face = 0;
   int32_t element = 0, st = 0;
+  bool defined = false;
   auto failed = [&](int32_t code, int32_t step) {
-    if (element != 0) mbueff(&element, &st);
+    if (defined) mbueff(&element, &st);
     return kov::gen::report(status, code, step, "PRXPYF; ");
   };
   double frame[9];
   eparmp(&plane[0], &plane[1], &plane[2], &plane[3], frame);
-  const int32_t made = kov::gen::placed_plane(frame, placement, *mclass, &element, &st);
+  const int32_t made = kov::gen::placed_plane(frame, placement, *mclass, &element, &defined, &st);
   if (made != 0) return failed(made == 1 ? 186 : st, 1 + made);
   std::vector<int32_t> list(static_cast<std::size_t>(std::max(*count, 0)));
   for (int32_t i = 0; i < *count; ++i)

@@ -454,9 +454,13 @@ int32_t prxvfe(const int32_t* curve_ids, const int32_t* n, const int32_t* sizes,
   int32_t bad = 0;
   normpl(moved, normal, &bad);
   if (bad != 0) return failed(27, 2);
-  const int32_t ws = 0, subtype = 24;
-  if (defpl(&ws, &subtype, normal, &plane, &st) != 0) return failed(st, 3);
-  defined = true;
+  // A plane of the model on the end plane, else a new one.
+  plane = iadp24(normal);
+  if (plane == 0) {
+    const int32_t ws = 0, subtype = 24;
+    if (defpl(&ws, &subtype, normal, &plane, &st) != 0) return failed(st, 3);
+    defined = true;
+  }
   for (int32_t i = 0; i < *n; ++i)
     if (giucnz(&curve_ids[i], &curves[static_cast<std::size_t>(i)], &st) != 0) return failed(27, 5);
   int32_t f = 0;

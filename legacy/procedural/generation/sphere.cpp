@@ -216,26 +216,20 @@ int32_t prfsp1(const int32_t* sectors, const int32_t* surface, int32_t* curves, 
   };
   const ExactSphere s = sphere_of(surface);
   if (!kov::gen::record_of(surface, 2).found()) return failed(202, 1);
-  // The poles: from the patch blocks when the surface has them, else from
-  // the exact sphere (a limit circle of a radius below the tolerance).
+  // The poles: the polar-angle limits whose patch sides (the patch
+  // blocks) add up to no length.
   unsigned char poles[2] = {0, 0};
   const kov::gen::NodeRecord blocks = kov::gen::record_of(surface, 45);
   const kov::gen::NodeRecord patchwork = kov::gen::record_of(surface, 2);
   const int32_t nu = patchwork.word(1, 1), nv = patchwork.word(1, 2);
-  if (blocks.found()) {
-    double first = 0.0, second = 0.0;
-    for (int32_t i = 0; i < nu; ++i) {
-      first += blocks.real(7 + 8 * nv * i);
-      second += blocks.real(8 * nv * (i + 1));
-    }
-    poles[0] = first < tol ? 1 : 0;
-    poles[1] = second < tol ? 1 : 0;
-  } else if (s.form == 5) {
-    poles[0] = s.radius * std::sin(s.polar[0]) < tol ? 1 : 0;
-    poles[1] = s.radius * std::sin(s.polar[1]) < tol ? 1 : 0;
-  } else {
-    return failed(202, 2);
+  if (!blocks.found()) return failed(202, 2);
+  double first = 0.0, second = 0.0;
+  for (int32_t i = 0; i < nu; ++i) {
+    first += blocks.real(7 + 8 * nv * i);
+    second += blocks.real(8 * nv * (i + 1));
   }
+  poles[0] = first < tol ? 1 : 0;
+  poles[1] = second < tol ? 1 : 0;
   if (s.form == 5) {
     if (prfsp2(sectors, surface, poles, curves, curve_count, edges, &edge_count, &st) != 0) return failed(st, 3);
   } else if (prfsp3(sectors, surface, poles, curves, curve_count, edges, &edge_count, &st) != 0) {

@@ -41,7 +41,7 @@ int32_t totrsw(const int32_t* n, const int32_t* elements, const double* mat, con
   const auto failed = [&](int32_t code, int32_t step) {
     *status = code;
     const int32_t diag = step + 100 * code;
-    bftier(&diag, "TOTRSW; ", 8);
+    bftier(&diag, "TOTRSW;", 7);
     return 0;
   };
   std::vector<int32_t> in(static_cast<std::size_t>(std::max(*n, 1)), 0), moved(in.size(), 0);
@@ -94,7 +94,7 @@ int32_t ytswc0(const int32_t* opt, const int32_t* np, const int32_t* prof, const
     if (step != 0) {
       *status = code;
       const int32_t diag = step + 1000 * code;
-      bftier(&diag, "YTSWC0; ", 8);
+      bftier(&diag, "YTSWC0;", 7);
     }
     return 0;
   };

@@ -2,7 +2,9 @@
 // profile piece is a line: a planar ring when the line stands
 // perpendicular to the arc's axis, otherwise a cylinder or a cone built as
 // a surface of revolution.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kov/legacy.h"
@@ -11,6 +13,7 @@
 #include "kovgeneration.h"
 #include "kovgeometry.h"
 #include "kovmaths_core.h"
+#include "kovmaths_numeric.h"
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kov/kovcurves.h"
@@ -30,18 +33,21 @@ struct Arc {
   double extent() const { return conic[6] - conic[5]; }
 };
 
-// 0, or the failing step with the status.
-int32_t read_arc(const int32_t* id, Arc* a, int32_t* status, int32_t record_step) {
+// 0, or the failing step with the status: 1 the element not found, 2 no
+// conic geometry, `shape_step` a geometry that is no conic or a conic that
+// is no circle.
+int32_t read_arc(const int32_t* id, Arc* a, int32_t* status, int32_t record_step, int32_t shape_step = 2) {
   int32_t wire = 0, st = 0;
   if (giucnz(id, &wire, &st) != 0 || wire == 0) return *status = 27, 1;
   const int32_t type = real_type(wire);
   if (type != kCurveWire && type != kConic) return *status = 27, 2;
   const int32_t g = geometry_of(wire);
-  if (g == 0 || real_type(g) != kConic) return *status = 27, 2;
+  if (g == 0) return *status = 27, 2;
+  if (real_type(g) != kConic) return *status = 27, shape_step;
   const kov::gen::NodeRecord r = kov::gen::record_of(&g, 2);
   if (!r.has(7)) return *status = 202, record_step;
   for (int k = 0; k < 7; ++k) a->conic[k] = r.real(1 + k);
-  if (a->conic[0] != 0.0) return *status = 27, 2;
+  if (a->conic[0] != 0.0) return *status = 27, shape_step;
   // The conic's support plane is its geometry's first son.
   const int32_t first = 1;
   int32_t plane = 0;
@@ -57,15 +63,18 @@ int32_t read_arc(const int32_t* id, Arc* a, int32_t* status, int32_t record_step
   return 0;
 }
 
-// The profile line: its end points. 0, or the failing step with the status.
-int32_t read_line_ends(const int32_t* id, double* ends, int32_t* status, int32_t record_step, int32_t ends_step) {
+// The profile line: its end points. 0, or the failing step with the status
+// (the end points' failure under `ends_status`, or the reader's own status
+// when that is 0).
+int32_t read_line_ends(const int32_t* id, double* ends, int32_t* status, int32_t record_step, int32_t ends_step,
+                       int32_t ends_status = 0) {
   int32_t wire = 0, st = 0;
   if (giucnz(id, &wire, &st) != 0 || wire == 0) return *status = 27, 1;
   const int32_t g = geometry_of(wire);
   if (g == 0 || real_type(g) != kLine) return *status = 27, 2;
   const kov::gen::NodeRecord r = kov::gen::record_of(&g, 2);
   if (!r.has(6)) return *status = 202, record_step;
-  if (tmnext(&wire, ends, &st) != 0) return *status = st != 0 ? st : 23, ends_step;
+  if (tmnext(&wire, ends, &st) != 0) return *status = ends_status != 0 ? ends_status : st != 0 ? st : 23, ends_step;
   return 0;
 }
 
@@ -102,13 +111,13 @@ int32_t prspln(const int32_t* centre, const int32_t* profile, int32_t* support, 
     erase_made(&made);
     *support = 0;
     for (int k = 0; k < 4; ++k) edges[k] = 0;
-    return kov::gen::report(status, code, step, "PRSPLN; "), 0;
+    return kov::gen::report(status, code, step, "PRSPLN;"), 0;
   };
   Arc arc;
   double ends[6];
   int32_t st = 0;
   if (const int32_t step = read_arc(centre, &arc, &st, 15)) return failed(st, step);
-  if (const int32_t step = read_line_ends(profile, ends, &st, 15, 16)) return failed(st, step);
+  if (const int32_t step = read_line_ends(profile, ends, &st, 15, 16, 23)) return failed(st, step);
   // The ring's plane: the arc's plane carried along the axis to the foot of
   // the profile's start.
   const double t2 = kov::gen::tolerance(2);
@@ -197,7 +206,7 @@ int32_t prciln(const int32_t* centre, const int32_t* profile, const int32_t* lab
   const auto failed = [&](int32_t code, int32_t step) {
     *support = 0;
     for (int k = 0; k < 4; ++k) edges[k] = 0;
-    return kov::gen::report(status, code, step, "PRCILN; "), 0;
+    return kov::gen::report(status, code, step, "PRCILN;"), 0;
   };
   Arc arc;
   double ends[6];
@@ -205,16 +214,19 @@ int32_t prciln(const int32_t* centre, const int32_t* profile, const int32_t* lab
   if (const int32_t step = read_arc(centre, &arc, &st, 3)) return failed(st, step);
   if (const int32_t step = read_line_ends(profile, ends, &st, 3, 18)) return failed(st, step);
   // A line whose ends have one foot on the axis stands perpendicular to
-  // it: a planar ring. Otherwise the angle between the line and the axis
-  // tells a cylinder (parallel) from a cone, within the angle tolerance.
-  const double t2 = kov::gen::tolerance(2), t5 = kov::gen::tolerance(5);
+  // it: a planar ring. Otherwise the cosine c of the angle between the line
+  // and the axis tells a cylinder (c above 1 - 1e-15) from a cone, and a
+  // ring again below 1e-15.
+  const double t2 = kov::gen::tolerance(2), margin = 1e-15;
   double f1[3], f2[3], d[3] = {ends[3] - ends[0], ends[4] - ends[1], ends[5] - ends[2]};
   axis_foot(arc, ends, f1);
   axis_foot(arc, ends + 3, f2);
   bool ring = distance2(f1, f2) <= t2 * t2;
+  double c = 0.0;
   if (!ring) {
     if (!unit(d)) return failed(27, 2);
-    ring = std::fabs(dot(d, arc.axis)) < std::sin(t5);
+    c = std::fabs(dot(d, arc.axis));
+    ring = c < margin;
   }
   if (ring) {
     int32_t request[4] = {edges[0], 1, 1, 1};
@@ -225,11 +237,7 @@ int32_t prciln(const int32_t* centre, const int32_t* profile, const int32_t* lab
   }
   // A cylinder or a cone: the surface of revolution of the line about the
   // arc's axis, with the arcs its ends trace.
-  // Parallel within the angle tolerance, read from the sine of the angle
-  // (its cosine cannot tell angles below about 1e-8 from 0).
-  double across[3];
-  cross(d, arc.axis, across);
-  const bool cylinder = std::sqrt(dot(across, across)) <= std::max(t5, 1e-15);
+  const bool cylinder = c > 1.0 - margin;
   const int32_t wanted[4] = {edges[0], edges[1], edges[2], edges[3]};
   int32_t request[4] = {0, 1, 0, 1};
   prcicv(centre, profile, label, desc, support, request, &st);
@@ -256,8 +264,9 @@ int32_t prciln(const int32_t* centre, const int32_t* profile, const int32_t* lab
   int32_t surface = 0;
   if (giucnz(support, &surface, &st) != 0 || surface == 0) return undo(27, 6);
   // The arcs' centres and radii, an end on the axis standing as the apex.
-  double points[2][3], radii[2] = {0.0, 0.0}, starts[2][3], finishes[2][3], sweep = arc.extent();
+  double points[2][3], radii[2] = {0.0, 0.0}, starts[2][3], finishes[2][3], sweep = arc.extent(), normal[3] = {};
   bool first = true;
+  int32_t arcs = 0;
   for (int p = 0; p < 2; ++p) {
     const int32_t id = request[p == 0 ? 1 : 3];
     const double* q = ends + 3 * p;
@@ -271,12 +280,22 @@ int32_t prciln(const int32_t* centre, const int32_t* profile, const int32_t* lab
     if (const int32_t step = read_arc(&id, &a, &st, p == 0 ? 10 : 11)) return undo(st, step == 1 || step == 2 ? 8 + p : step);
     std::copy(a.centre, a.centre + 3, points[p]);
     radii[p] = a.conic[3];
-    if (first) sweep = a.extent(), first = false;
+    if (first) sweep = a.extent(), first = false, std::copy(a.axis, a.axis + 3, normal);
+    ++arcs;
     double e[6];
     int32_t w = 0;
     if (giucnz(&id, &w, &st) != 0 || tmnext(&w, e, &st) != 0) return undo(27, 8 + p);
     std::copy(e, e + 3, starts[p]);
     std::copy(e + 3, e + 6, finishes[p]);
+  }
+  // With both arcs the second centre follows the first along the normal
+  // of the arcs' support.
+  {
+    const double step[3] = {points[1][0] - points[0][0], points[1][1] - points[0][1], points[1][2] - points[0][2]};
+    if (arcs == 2 && dot(step, normal) < 0.0) {
+      for (int k = 0; k < 3; ++k) std::swap(points[0][k], points[1][k]);
+      std::swap(radii[0], radii[1]);
+    }
   }
   if (cylinder) radii[1] = radii[0];
   const int32_t described = 51;
@@ -361,7 +380,7 @@ int32_t prcicv(const int32_t* centre, const int32_t* profile, const int32_t* lab
     erase_made(&made);
     *support = 0;
     for (int k = 0; k < 4; ++k) edges[k] = 0;
-    return kov::gen::report(status, code, step, "PRCICV; "), 0;
+    return kov::gen::report(status, code, step, "PRCICV;"), 0;
   };
   int32_t st = 0;
   // A support recorded for this face under its face number.
@@ -377,7 +396,7 @@ int32_t prcicv(const int32_t* centre, const int32_t* profile, const int32_t* lab
     }
   }
   Arc arc;
-  if (const int32_t step = read_arc(centre, &arc, &st, 4)) return failed(st, step);
+  if (const int32_t step = read_arc(centre, &arc, &st, 4, 3)) return failed(st, step);
   int32_t wire = 0, g = 0;
   if (const int32_t step = read_profile(profile, &wire, &g, &st)) return failed(st, step);
   const double t1 = kov::gen::tolerance(1);
@@ -506,29 +525,6 @@ int32_t prcicv(const int32_t* centre, const int32_t* profile, const int32_t* lab
   return 0;
 }
 
-namespace {
-
-// The circle through three points: its centre, radius and the unit normal
-// turning from the first point through the second; false when they are
-// aligned.
-bool circle_through(const double* a, const double* b, const double* c, double* centre, double* radius,
-                    double* normal) {
-  const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-  double w[3];
-  cross(u, v, w);
-  const double ww = dot(w, w);
-  if (!(ww > 1e-24 * dot(u, u) * dot(v, v)) || !(ww > 0.0)) return false;
-  double uw[3], wv[3];
-  cross(w, u, uw);
-  cross(v, w, wv);
-  const double uu = dot(u, u), vv = dot(v, v);
-  for (int k = 0; k < 3; ++k) centre[k] = a[k] + (vv * uw[k] + uu * wv[k]) / (2.0 * ww);
-  *radius = std::sqrt(distance2(a, centre));
-  for (int k = 0; k < 3; ++k) normal[k] = w[k];
-  return unit(normal);
-}
-
-}  // namespace
 
 int32_t prcici(const int32_t* centre, const int32_t* profile, const int32_t* label, const int32_t* desc,
                int32_t* support, int32_t* edges, int32_t* status) {
@@ -541,7 +537,7 @@ int32_t prcici(const int32_t* centre, const int32_t* profile, const int32_t* lab
     erase_made(&made);
     *support = 0;
     for (int k = 0; k < 4; ++k) edges[k] = 0;
-    return kov::gen::report(status, code, step, "PRCICI; "), 0;
+    return kov::gen::report(status, code, step, "PRCICI;"), 0;
   };
   int32_t st = 0;
   Arc arc, prof;
@@ -622,7 +618,7 @@ int32_t prcici(const int32_t* centre, const int32_t* profile, const int32_t* lab
     if (ajodes(&surface, &described, &sixteen, r, &zero, &at, &st) != 0) return failed(st != 0 ? st : 27, 7);
   }
   // The profile at the start and at the end of the arc: the exact circles
-  // through three points of the surface's iso-curves there.
+  // of the surface's iso-curves there, through three points of each.
   int32_t rows = 0, columns = 0;
   {
     const int32_t kind = 2;
@@ -632,37 +628,56 @@ int32_t prcici(const int32_t* centre, const int32_t* profile, const int32_t* lab
     rows = kov::load<int16_t>(rr, 0);
     columns = kov::load<int16_t>(rr, 2);
   }
-  int32_t words = 4 + 3 * std::max(rows, columns) + 4, ti = 0;
+  const int32_t most = std::max(rows, columns);
+  int32_t words = std::max(7 * most, 4 + 3 * most) + 1 + 10 * most, ti = 0;
   {
     const int32_t code = 3;
     if (altes(data, &code, &words, &ti, &table) != 0) return failed(36, 9);
   }
   double* iso = &data[ti - 1];
+  double* curve = iso + std::max(7 * most, 4 + 3 * most);
   int32_t out[4] = {0, request[1], 0, request[3]};
   for (int w : {0, 2}) {
     if (wanted[w] != 1) continue;
     const int32_t direction = 0, patch = w == 0 ? 1 : rows;
     const double value = w == 0 ? 0.0 : 1.0;
-    int32_t length = 0, info = 0;
-    if (areiso(&surface, &direction, &value, &patch, iso, &length, &info) != 0 || length < 10) return failed(23, 10);
-    const int32_t n = static_cast<int32_t>(iso[0]);
-    const double* p0 = iso + 1;
-    const double* pm = iso + 1 + 3 * (n / 2);
-    const double* p1 = iso + 1 + 3 * (n - 1);
-    double c[3], radius = 0.0, normal[3];
-    if (!circle_through(p0, pm, p1, c, &radius, normal)) return failed(23, 11);
-    double d0[3] = {p0[0] - c[0], p0[1] - c[1], p0[2] - c[2]}, d1[3];
-    unit(d0);
-    cross(normal, d0, d1);
-    const double e[3] = {p1[0] - c[0], p1[1] - c[1], p1[2] - c[2]};
-    double sweep = std::atan2(dot(e, d1), dot(e, d0));
-    if (sweep <= 1e-12) sweep += 2.0 * std::acos(-1.0);
+    int32_t length = 0, info = 0, clen = 0;
+    if (areiso(&surface, &direction, &value, &patch, iso, &length, &info) != 0 || length < 7) return failed(23, 10);
+    if (wlarcr(iso, &length, curve, &clen, &st) != 0) return failed(23, 10);
+    // The points of the iso-curve at fractions of its window: its ends
+    // tell a closed curve (a whole profile circle) from an arc. An arc's
+    // circle runs from its start through its middle to its end; a closed
+    // one's is the whole circle through its start, its quarter and its
+    // middle, for its ends coincide.
+    const kov::curves::ArcRange range{1, kov::curves::field(curve, 1, 1), 0, 0.0, 1.0};
+    double window[3];
+    kov::store(window, 0, range);
+    double points[9], tangent[3];
+    const auto point_at = [&](double fraction, double* p) {
+      int32_t a = 0;
+      double t = 0.0;
+      propan(window, &fraction, &a, &t);
+      return aretan(curve, &a, &t, p, tangent) == 0;
+    };
+    double last[3];
+    if (!point_at(0.0, points) || !point_at(1.0, last)) return failed(23, 11);
+    const double t1 = kov::gen::tolerance(1);
+    const bool closed = distance2(points, last) <= t1 * t1;
+    if (!point_at(closed ? 0.25 : 0.5, points + 3)) return failed(23, 11);
+    if (closed) {
+      if (!point_at(0.5, points + 6)) return failed(23, 11);
+    } else {
+      std::copy(last, last + 3, points + 6);
+    }
+    const int32_t option = closed ? 0 : 1;
+    double c[3], axes[6], circle_record[5], angles[2];
+    if (ynlckc(points, &option, c, axes, circle_record, angles, &st) != 0) return failed(23, 11);
     double request8[8] = {};
     kov::store<int32_t>(request8, 0, 5);
-    request8[4] = radius;
-    request8[6] = 0.0;
-    request8[7] = sweep;
-    const double frame[9] = {c[0], d0[0], d1[0], c[1], d0[1], d1[1], c[2], d0[2], d1[2]};
+    request8[4] = circle_record[1];
+    request8[6] = angles[0];
+    request8[7] = angles[1];
+    const double frame[9] = {c[0], axes[0], axes[3], c[1], axes[1], axes[4], c[2], axes[2], axes[5]};
     int32_t circle = 0;
     if (crecr1(request8, frame, &circle, &st) != 0 || circle == 0) return failed(st != 0 ? st : 27, 11);
     made.push_back(circle);

@@ -29,10 +29,10 @@ struct EndSet {
 };
 
 // The plane of a set of curves: its least-squares plane holding every
-// sampled point within half the first tolerance, an existing equal plane
-// or a new one. 0, or the failing step's offset (0 sampling, 1 no plane,
-// 2 the test refused, 3 a point off the plane, 4 the plane refused) + 1
-// with the status.
+// sampled point within half the first tolerance, an existing plane on it
+// (either way round) or a new one. 0, or the failing step's offset (0
+// sampling, 1 no plane, 2 the test refused, 3 a point off the plane, 4 the
+// plane refused) + 1 with the status.
 int32_t plane_of(EndSet* s, int32_t* status) {
   const int32_t n = static_cast<int32_t>(s->ids.size());
   int32_t desc[5] = {0, 0, 0, 0, 3}, st = 0;
@@ -55,7 +55,7 @@ int32_t plane_of(EndSet* s, int32_t* status) {
     s->frame[3 * k + 1] = directions[k];
     s->frame[3 * k + 2] = directions[3 + k];
   }
-  s->plane = iadpeq(s->frame);
+  s->plane = iadp24(s->frame);
   if (s->plane == 0) {
     const int32_t zero = 0, subtype = 24;
     if (defpl(&zero, &subtype, s->frame, &s->plane, &st) != 0) return *status = 27, 5;

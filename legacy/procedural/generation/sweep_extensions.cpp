@@ -85,7 +85,7 @@ int32_t element_of(const int32_t* id, int32_t* element) {
 
 int32_t ytexts(const double* d, int32_t* a, int32_t* b, int32_t* status) {
   *status = 0;
-  const auto failed = [&](int32_t code, int32_t step) { return kov::gen::report(status, code, step, "YTEXTS; "), 0; };
+  const auto failed = [&](int32_t code, int32_t step) { return kov::gen::report(status, code, step, "YTEXTS;"), 0; };
   double length = kFallback * kov::gen::tolerance(2);
   if (*a != 0 && *b != 0) {
     int32_t ea = 0, eb = 0;
@@ -134,7 +134,7 @@ int32_t ytexts(const double* d, int32_t* a, int32_t* b, int32_t* status) {
 int32_t ytextt(const int32_t* ncc, const double* r, const void* base, const int32_t* desc, const int32_t* nc,
                int32_t* centres, int32_t* status) {
   *status = 0;
-  const auto failed = [&](int32_t code, int32_t step) { return kov::gen::report(status, code, step, "YTEXTT; "), 0; };
+  const auto failed = [&](int32_t code, int32_t step) { return kov::gen::report(status, code, step, "YTEXTT;"), 0; };
   // Entry 2k of each half of the variable-section table: the end of
   // centre curve k.
   const std::size_t first = static_cast<std::size_t>(desc[1] - 1), half = static_cast<std::size_t>(desc[2] / 2);

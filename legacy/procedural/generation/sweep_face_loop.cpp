@@ -118,7 +118,7 @@ int32_t ytswe1(const int32_t* np, int32_t* prof, const int32_t* nc, int32_t* cen
       step = s;
     }
     give_back(s != 0);
-    if (s != 0) kov::gen::report(status, *status, step, "YTSWE1; ");
+    if (s != 0) kov::gen::report(status, *status, step, "YTSWE1;");
     return 0;
   };
   const auto at = [&](const int32_t* d, int32_t k) { return kov::at_elements(base, d[1] - 1 + k); };

@@ -51,7 +51,7 @@ int32_t prfswe(const int32_t* j, const int32_t* prof, const int32_t* i, const in
       int32_t made = 0, s = 0;
       if (giucnz(&straight, &made, &s) == 0) mbueff(&made, &s);
     }
-    if (step != 0) kov::gen::report(status, code, step, "PRFSWE; ");
+    if (step != 0) kov::gen::report(status, code, step, "PRFSWE;");
     return 0;
   };
   int32_t ref = 0, pr = 0, ce = 0;

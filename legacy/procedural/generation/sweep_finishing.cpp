@@ -33,7 +33,7 @@ int32_t ytfrsw(const int32_t* np, const int32_t* npc, const int32_t* nc, const i
   int32_t* kind = face + 2 * n;
   int32_t* label = face + 3 * n;
   const auto end = [&](int32_t code, int32_t step) {
-    if (step != 0) kov::gen::report(status, code, step, "YTFRSW; ");
+    if (step != 0) kov::gen::report(status, code, step, "YTFRSW;");
     return 0;
   };
 

@@ -284,7 +284,7 @@ int32_t ytswppd(const int32_t* mode, const int32_t* ref, const int32_t* place, c
       if (reporting == 2) status[1] = r;
     }
     const int32_t diag = step + 100 * shown;
-    bftier(&diag, "YTSWD1  ", 8);
+    bftier(&diag, "YTSWD1", 6);
     return 0;
   };
   int32_t e = 0, st = 0;

@@ -53,7 +53,7 @@ int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const 
   const int32_t v = *variant, ncc = pair[0], npc = pair[1];
   // Only the four variants are swept; another is an option not supported,
   // refused before the record or the model is touched.
-  if (v < 0 || v > 3) return kov::gen::report(status, 63, 888, "YTSWEE; "), 0;
+  if (v < 0 || v > 3) return kov::gen::report(status, 63, 888, "YTSWEE;"), 0;
   static int32_t base[1];
   int32_t pdesc[5] = {0, 0, 0, 0, 2}, cdesc[5] = {0, 0, 0, 0, 2}, table[5] = {0, 1, 0, 0, 2};
   int32_t e[4] = {0, 0, 0, 0};
@@ -115,7 +115,7 @@ int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const 
   const auto end = [&](int32_t code, int32_t step) {
     if (step != 0) *status = code;
     give_back(step != 0);
-    if (step != 0) kov::gen::report(status, code, step, "YTSWEE; ");
+    if (step != 0) kov::gen::report(status, code, step, "YTSWEE;");
     return 0;
   };
   // The heap running out below gives back as a failure does.

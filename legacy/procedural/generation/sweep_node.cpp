@@ -69,7 +69,7 @@ int32_t prxswe(const int32_t* node, const int32_t* desc, const double* mat, cons
     if (step != 0) {
       *status = code;
       const int32_t diag = step * 1000 + code;
-      bftier(&diag, "PRXSWE; ", 8);
+      bftier(&diag, "PRXSWE;", 7);
     }
     return 0;
   };

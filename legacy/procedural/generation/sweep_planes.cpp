@@ -62,6 +62,10 @@ int32_t ytcaco(const int32_t* centre, const int32_t* rec, int32_t* parallel, int
   const double t1 = kov::gen::tolerance(1), t5 = kov::gen::tolerance(5);
   if (ctype == kLineWire || ctype == kLine || st == kNotPlanar) {
     // Both ends at one height over the plane, within the length tolerance.
+    // The signed heights are compared, not the squared distances to the
+    // plane against the length tolerance: those would call a line crossing
+    // the plane at its middle parallel, and scale the test with the
+    // distance from the plane.
     double ends[6];
     if (tmnext(&c, ends, &st) != 0) return end(st != 0 ? st : 27, 7);
     const double h1 = dot(m, ends) - offset, h2 = dot(m, ends + 3) - offset;
@@ -69,7 +73,8 @@ int32_t ytcaco(const int32_t* centre, const int32_t* rec, int32_t* parallel, int
     return end(0, 0);
   }
   // The piece's own plane against the reference plane, within the angle
-  // tolerance.
+  // tolerance (a fixed margin of 1e-15 on the cosine would tell nothing
+  // the fit of the piece's points can be trusted with).
   double n[3];
   cross(directions, directions + 3, n);
   if (!unit(n)) return end(27, 6);

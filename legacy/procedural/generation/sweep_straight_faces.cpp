@@ -67,7 +67,7 @@ int32_t prlnln(const int32_t* centre, const int32_t* profile, int32_t* support, 
   const kov::ReleaseOnUnwind release(undo);
   const auto failed = [&](int32_t code, int32_t step) {
     undo();
-    return kov::gen::report(status, code, step, "PRLNLN; "), 0;
+    return kov::gen::report(status, code, step, "PRLNLN;"), 0;
   };
   LineData s, p;
   int32_t st = 0;
@@ -75,7 +75,8 @@ int32_t prlnln(const int32_t* centre, const int32_t* profile, int32_t* support, 
   if (const int32_t step = read_line(profile, &p, &st)) return failed(st, step);
 
   // The plane through the profile's start spanned by the centre direction
-  // and the profile direction made orthogonal to it.
+  // and the profile direction made orthogonal to it: a plane of the model
+  // on it (either way round), else a new one.
   const int32_t three = 3;
   double normal[3], across[3];
   parbis(s.direction, p.direction, normal, &three);
@@ -86,7 +87,7 @@ int32_t prlnln(const int32_t* centre, const int32_t* profile, int32_t* support, 
     frame[3 * k + 1] = s.direction[k];
     frame[3 * k + 2] = across[k];
   }
-  int32_t plane = iadpeq(frame);
+  int32_t plane = iadp24(frame);
   if (plane == 0) {
     const int32_t zero = 0, subtype = 24;
     if (defpl(&zero, &subtype, frame, &plane, &st) != 0) return failed(st, 4);
@@ -168,7 +169,7 @@ int32_t prlncv(const int32_t* centre, const int32_t* profile, const int32_t* lab
     erase_made(&made);
     *support = 0;
     for (int k = 0; k < 4; ++k) edges[k] = 0;
-    return kov::gen::report(status, code, step, "PRLNCV; "), 0;
+    return kov::gen::report(status, code, step, "PRLNCV;"), 0;
   };
   int32_t st = 0, wire = 0;
   // The profile's polynomial record: a polynomial curve's own, or a conic
@@ -306,7 +307,7 @@ int32_t prlnci(const int32_t* centre, const int32_t* profile, const int32_t* lab
     erase_made(&made);
     *support = 0;
     for (int k = 0; k < 4; ++k) edges[k] = 0;
-    return kov::gen::report(status, code, step, "PRLNCI; "), 0;
+    return kov::gen::report(status, code, step, "PRLNCI;"), 0;
   };
   const int32_t wanted[4] = {edges[0], edges[1], edges[2], edges[3]};
   int32_t request[4] = {0, edges[1], 0, edges[3]}, st = 0;

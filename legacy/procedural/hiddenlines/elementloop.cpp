@@ -50,6 +50,7 @@ int32_t vshnel(const int32_t*, int32_t*, int32_t*, int32_t* status) {
   *status = 0;
   Engine& e = engine();
   int32_t step = 0;
+  e.skipped = 0;
   for (int pass = 1; pass <= 2 && !step; ++pass) {
     e.first_pass = pass == 1 ? -1 : 0;
     if (vshvbi(motor_word(), status) != 0) {
@@ -70,6 +71,10 @@ int32_t vshnel(const int32_t*, int32_t*, int32_t*, int32_t* status) {
         step = 1;
         break;
       }
+      // The instance is skipped and the loop goes on; the first such status
+      // is kept, so that a view without the element is not taken for a
+      // whole one.
+      if (e.skipped == 0) e.skipped = *status;
       *status = 0;
       if (last != 0) break;
     }

@@ -104,6 +104,11 @@ int32_t yszhlr(const int32_t* n, const int32_t* elements, const int32_t* counts,
       continue;
     }
     meshed = true;
+    // A face the mesher gave up (its meshing failed under the face error
+    // tolerance) is missing from the drawing, unlike one with nothing to
+    // mesh: the run tells the host at its end, as it does of an instance it
+    // left out.
+    if (kov::tess::given_up_count() > 0 && engine().skipped == 0) engine().skipped = 4775;
     for (int32_t k = 1; k <= count; ++k) {
       const int32_t* pair = words() + 2 * static_cast<std::ptrdiff_t>(results[kIndex] - 1 + k - 1);
       if (results[kHandle] == 0 || results[kCount] < k || pair[0] != ids[static_cast<std::size_t>(k - 1)]) {

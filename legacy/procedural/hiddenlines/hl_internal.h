@@ -107,6 +107,10 @@ struct Engine {
   int32_t counts[5] = {};    // face counts record: N0, N1, N2, N, element count
   int32_t closed_skin = 0;   // closed-skin word of the host's element
   int32_t print = 0;         // -1 when the driver turned printing on
+  // The status with which the element loop gave up the first instance it
+  // could not read (a face, a table, a box), 0 when none: the run goes on
+  // without it, and the motor's LastStatus() tells the host.
+  int32_t skipped = 0;
 };
 
 View& view();

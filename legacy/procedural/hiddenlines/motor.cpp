@@ -47,16 +47,21 @@ void KovLxHLRMotor::StartComputation() {
     return;
   }
   const int32_t flag = 1;
+  bool ran = false;
   try {
     if (ysyohl(&flag, &status) == 0) {
       char mode[8];
       kov::set_text(mode, visu_ != 0 ? "VISU" : "PROJE000", 8);
-      vshvis(handle, mode, &status);
+      ran = vshvis(handle, mode, &status) == 0;
     }
   } catch (const std::bad_alloc&) {
     // Out of heap memory before the engine's run: refused as a table.
     status = 36;
   }
+  // A run that ended well but left out an instance it could not read
+  // answers the status that instance was given up with: its drawing lacks
+  // that element.
+  if (status == 0 && ran) status = kov::hl::engine().skipped;
   last_status_ = status;
 }
 

@@ -77,6 +77,14 @@ bool evaluate(const double* srec, int32_t sid, int32_t i, int32_t j, double u, d
   *status = 0;
   ynuepp(&three, &two, counts, patch + 5, &two, idx, uv, &free_count, &got, p, status);
   if (*status != 0) return false;
+  // A patch whose coefficients are no numbers gives a point that is none:
+  // the point cannot be computed (23), and the face gets no structure of
+  // such vertices.
+  auto finite = [](const double* x) { return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]); };
+  if (!finite(p)) {
+    *status = 23;
+    return false;
+  }
   if (!normals) return true;
   std::vector<double> du(static_cast<std::size_t>(3 * counts[0] * counts[1]) + 3, 0.0), dv(du.size(), 0.0);
   int32_t cu[2] = {}, cv[2] = {};
@@ -95,13 +103,15 @@ bool evaluate(const double* srec, int32_t sid, int32_t i, int32_t j, double u, d
   if (q >= kov::shw::tolerance(12) && q > 0.0) {
     const double s = 1.0 / std::sqrt(q);
     for (int k = 0; k < 3; ++k) n[k] = c[k] * s;
-    return true;
+    if (!finite(n)) *status = 23;
+    return *status == 0;
   }
   // A degenerate point: the normal the sampling gives there.
   const int32_t ij[2] = {i, j}, one[2] = {1, 1}, option = 3;
   double point[3];
   yssnca(&sid, &ij[0], &ij[1], one, uv, uv, &option, point, n, status);
   if (*status == 4814) *status = 0;
+  if (*status == 0 && !finite(n)) *status = 23;
   return *status == 0;
 }
 

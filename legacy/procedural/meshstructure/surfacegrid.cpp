@@ -165,6 +165,13 @@ int32_t yszs3d(const int32_t* surface, int32_t count, const int32_t* params, int
     adrcar(rec, &i, &j, &adr);
     double x[3] = {0, 0, 0};
     coltpt(rec + (adr - 1), &u, &v, &one, &one, x);
+    // A patch whose coefficients are no numbers gives points that are none:
+    // the surface is refused as inconsistent data (186), never sampled into
+    // a structure of such vertices.
+    if (!std::isfinite(x[0]) || !std::isfinite(x[1]) || !std::isfinite(x[2])) {
+      yutend(verts, &st);
+      return icod(status, 186, 5, name);
+    }
     std::memcpy(vt.at(k), x, sizeof x);
   }
   return 0;

@@ -73,8 +73,7 @@ int32_t dcdfcs(const int32_t* node_id, const int32_t* selector, const int32_t* a
       n > 0 ? static_cast<int32_t*>(static_cast<void*>(data)) + counts[kIndex] - 1 : nullptr;
   int32_t m = 0;
   if (prxmjo(elements, &total, &m, &st) != 0) return leave(st, 3);
-  if (!take(base, b, std::max(m, 1)) || !take(base, c, std::max(m, 1)) || !take(base, d, std::max(m, 1)) ||
-      !take(base, a, std::max(n, 1)))
+  if (!take(base, b, m) || !take(base, c, m) || !take(base, d, m) || !take(base, a, std::max(n, 1)))
     return leave(36, 4);
   for (int32_t i = 0; i < total; ++i) {
     int32_t id = 0;

@@ -18,13 +18,14 @@
 #include "kovsolidtree.h"
 #include "kindtable.h"
 #include "records_layout.h"
+#include "tablewords.h"
 
 namespace {
 
 constexpr const char* kDefsol = "DEFSOL  ";
 constexpr const char* kDftsol = "DFTSOL  ";
 constexpr const char* kDefpso = "DEFPSO  ";
-constexpr const char* kDefpel = "DEFPEL; ";
+constexpr const char* kDefpel = "DEFPEL;";
 constexpr const char* kVrfpar = "VRFPAR  ";
 constexpr const char* kHisver = "HISVER  ";
 constexpr const char* kSoisol = "SOISOL  ";
@@ -264,15 +265,15 @@ int32_t block_element(bool temporary, const int32_t* solid, const int32_t* a, co
     block_type = subtype == 2 ? 253 : 254;
   else {
     // Refused at once: the answer 1 with the status left clear and the
-    // trace carrying the step 88.
-    const int32_t diag = 88;
-    bftier(&diag, kDefpel, 8);
+    // trace carrying the step 88 (status 0 + 1000 x step).
+    const int32_t diag = 88 * 1000;
+    bftier(&diag, kDefpel, static_cast<int32_t>(std::strlen(kDefpel)));
     return 1;
   }
   const int32_t yes = kov::kTrue;
   const int32_t flag = temporary || kov::is_true(lsotmp()) ? kov::kTrue : kov::kFalse;
   if (soldfr(solid, &block_type, &yes, &flag, &yes, a, b, block, status) != 0)
-    return kov::fail(status, *status, *status + 2000, kDefpel);
+    return kov::solidtree::fail_named(status, *status, *status + 2000, kDefpel);
   return 0;
 }
 

@@ -8,13 +8,14 @@
 #include "kovmaths_core.h"
 #include "kovsolidtree.h"
 #include "records_layout.h"
+#include "tablewords.h"
 
 namespace {
 
 using namespace kov::st;
 
 constexpr const char* kSoclp2 = "SOCLP2  ";
-constexpr const char* kSoclpt = "SOCLPT  ";
+constexpr const char* kSoclpt = "SOCLPT ";
 
 // Value forms: 3 reals, 1 real, 4 reals, the plane equation of a plane
 // frame, the same turned over by the word before it, a unit vector, the
@@ -167,6 +168,6 @@ int32_t soclpt(const int32_t* node, const int32_t* parameter, const int32_t* com
                int32_t* status) {
   const int32_t kind = kDataRecord;
   if (soclp2(node, &kind, parameter, component, value, status) == 1)
-    return kov::fail(status, *status, *status + 1000, kSoclpt);
+    return kov::solidtree::fail_named(status, *status, *status + 1000, kSoclpt);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
+#include "kovlxsystem.h"
 #include "kovmaths_core.h"
 #include "kovmaths_tables.h"
 #include "kovsolidtree.h"
@@ -338,8 +339,10 @@ int32_t join_list(ListRef list, const ListRef* companion, int32_t* status) {
   std::vector<int32_t> copies;
   auto fail = [&](int32_t code, int32_t step) {
     // The copies are the routine's own: none is left in the model. The
-    // caller's tables stay the caller's to free.
+    // caller's list table is given back (its handle cleared); its curves
+    // stay in the model.
     erase_all(copies.data(), static_cast<int32_t>(copies.size()));
+    if (list.descriptor[kDescHandle] != 0) detes(&list.descriptor[kDescHandle]);
     kov::solidtree::fail_at(status, code, step, kName);
     return 0;
   };

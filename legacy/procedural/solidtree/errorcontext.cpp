@@ -10,12 +10,13 @@
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
 #include "kovsolidtree.h"
+#include "tablewords.h"
 
 namespace {
 
-constexpr const char* kSoperr = "SOPERR; ";
-constexpr const char* kSoleer = "SOLEER; ";
-constexpr const char* kSofier = "SOFIER; ";
+constexpr const char* kSoperr = "SOPERR;";
+constexpr const char* kSoleer = "SOLEER;";
+constexpr const char* kSofier = "SOFIER;";
 
 // The error domain of the solid generation's extended errors.
 constexpr char kDomain[17] = "MSP_PR_SOL_Lx_R0";
@@ -97,7 +98,7 @@ int32_t soperr(const char* name, const int32_t* element, int32_t* message, int32
       if (*element != 0 && *message != 0) {
         int32_t number = 0, st = 0;
         if (giucnz(element, &number, &st) != 0) {
-          answer = kov::fail(status, 27, 27 + 1000, kSoperr);
+          answer = kov::solidtree::fail_named(status, 27, 27 + 1000, kSoperr);
         } else {
           char text[72];
           std::memset(text, ' ', sizeof text);
@@ -126,13 +127,13 @@ int32_t soleer(const int32_t*, int32_t* message) {
     return 0;
   }
   if (type != 4 || word2 != 1) {
-    kov::fail(&status, 99, 99 + 4000, kSoleer);
+    kov::solidtree::fail_named(&status, 99, 99 + 4000, kSoleer);
     return 0;
   }
   int32_t value = 0;
   geredof(&value);
   if (value <= 0) {
-    kov::fail(&status, 4, 4 + 5000, kSoleer);
+    kov::solidtree::fail_named(&status, 4, 4 + 5000, kSoleer);
     return 0;
   }
   *message = value > 2000 ? value : converted(value);
@@ -147,7 +148,7 @@ int32_t sofier(const char* key, int32_t* type, int32_t* word1, int32_t* word2, i
   if (*type != 0) {
     bool known = false;
     for (int32_t t : kItemTypes) known = known || t == *type;
-    if (!known) return kov::fail(status, 2, 2 + 1000, kSofier);
+    if (!known) return kov::solidtree::fail_named(status, 2, 2 + 1000, kSofier);
     wanted[0] = *type;
     count = 1;
   }

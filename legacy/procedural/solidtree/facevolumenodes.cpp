@@ -25,7 +25,7 @@ using kov::solidtree::word_at;
 
 constexpr const char* kSofcpo = "SOFCPO ;";
 constexpr const char* kSofcvo = "SOFCVO ;";
-constexpr const char* kSorcom = "SORCOM; ";
+constexpr const char* kSorcom = "SORCOM;";
 constexpr const char* kSorcop = "SORCOP ;";
 constexpr const char* kSocedh = "SOCEDH ;";
 constexpr const char* kSocltp = "SOCLTP ;";
@@ -360,7 +360,7 @@ int32_t socedh(const int32_t* node, const int32_t* mode, const int32_t* values, 
 int32_t sorcom(const int32_t* node_id, const int32_t* brep, const int32_t* code, int32_t* status) {
   *status = 0;
   int32_t node = 0, st = 0, step = 0;
-  auto fail = [&](int32_t s, int32_t at) { return kov::fail(status, s, s + 1000 * at, kSorcom); };
+  auto fail = [&](int32_t s, int32_t at) { return kov::solidtree::fail_at(status, s, at, kSorcom); };
   if (giucnz(node_id, &node, &st) != 0) return fail(27, 1);
   int32_t kind = 0;
   const int32_t type = type_of(&node, &kind);

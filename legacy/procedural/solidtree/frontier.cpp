@@ -203,18 +203,20 @@ int32_t sonkit(const int32_t* element, int32_t* count, int32_t* status) {
       return 0;
     }
   }
-  // The skin walk: tables of 16-byte face records and 20-byte edge records.
-  std::vector<int32_t> faces(4 * static_cast<std::size_t>(std::max(sons, 1)) + 4), edges;
-  int32_t fcap = std::max(sons, 1), ecap = 4 * fcap + 8, ecount = 0;
-  edges.resize(5 * static_cast<std::size_t>(ecap));
-  const int32_t zero = 0, fifty = 50;
-  (void)zero;
-  (void)fifty;
-  if (sorskb(element, &fcap, count, faces.data(), &ecap, &ecount, edges.data(), status) != 0 || *status != 0) {
-    *count = 0;
-    return fail(*status == 0 ? 27 : *status, 2);
+  // The skin walk: tables of 16-byte face records (four words) and 20-byte
+  // edge records (five words), with room for the faces the set names and
+  // grown while the library answers that they are short.
+  std::vector<int32_t> faces, edges;
+  int32_t fcap = 4 * (std::max(sons, 1) + 1), ecap = 5 * (4 * std::max(sons, 1) + 8), ecount = 0;
+  for (int pass = 0;; ++pass, fcap *= 4, ecap *= 4) {
+    faces.assign(static_cast<std::size_t>(fcap), 0);
+    edges.assign(static_cast<std::size_t>(ecap), 0);
+    if (sorskb(element, &fcap, count, faces.data(), &ecap, &ecount, edges.data(), status) == 0 && *status == 0)
+      return 0;
+    if (*status != 36 || pass == 6) break;
   }
-  return 0;
+  *count = 0;
+  return fail(*status == 0 ? 27 : *status, 2);
 }
 
 int32_t kov::solidtree::edge_check_switch() { return edge_switch; }

@@ -228,7 +228,8 @@ int32_t expfrn(const int32_t* mode, const int32_t* option, const int32_t* fronti
     }
   } else {
     // A face set that is one plane gives one plane, or one skin of a face
-    // on it; other option values for it are refused.
+    // on it; other option values for it are refused, since they would
+    // report one result without writing any (and leave the plane made).
     int32_t plane = 0, sense = 1;
     if (fan) {
       if (fr2gpl(&id, &plane, &sense, status) != 0 || *status != 0) return x.fail(*status, 56);

@@ -12,13 +12,14 @@
 #include "kovmaths_tables.h"
 #include "kovsolidtree.h"
 #include "records_layout.h"
+#include "tablewords.h"
 
 namespace {
 
 using namespace kov::st;
 
 constexpr const char* kCsglhi = "CSGLHI  ";
-constexpr const char* kCsglhs = "CSGLHS; ";
+constexpr const char* kCsglhs = "CSGLHS;";
 constexpr const char* kCsgtri = "CSGTRI  ";
 constexpr const char* kCsgtas = "CSGTAS  ";
 constexpr const char* kCsgraz = "CSGRAZ; ";
@@ -240,7 +241,7 @@ int32_t csglhs(const int32_t* solid, void* base, int32_t* descriptor, int32_t* r
     detes(&descriptor[kDescHandle]);
     descriptor[kDescIndex] = descriptor[kDescCapacity] = descriptor[kDescCount] = 0;
     *root = 0;
-    kov::fail(status, c, c + 1000 * step, kCsglhs);
+    kov::solidtree::fail_at(status, c, step, kCsglhs);
     return 0;
   };
   int32_t id = 0;

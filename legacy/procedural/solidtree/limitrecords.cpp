@@ -9,6 +9,7 @@
 #include "kovmaths_core.h"
 #include "kovsolidtree.h"
 #include "records_layout.h"
+#include "tablewords.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ using namespace kov::st;
 
 constexpr const char* kSoclts = "SOCLTS  ";
 constexpr const char* kSoclmp = "SOCLMP ;";
-constexpr const char* kSoclu0 = "SOCLU0  ";
-constexpr const char* kSoclu1 = "SOCLU1  ";
+constexpr const char* kSoclu0 = "SOCLU0 ";
+constexpr const char* kSoclu1 = "SOCLU1 ";
 
 bool is_identity(const double* m) {
   for (int32_t i = 0; i < kPlacementReals; ++i)
@@ -91,7 +92,7 @@ int32_t soclu0(const int32_t* node, int32_t* kind, int32_t* value, int32_t* coun
   double* record = nullptr;
   int32_t words = 0;
   int32_t step = 0;
-  if (const int32_t code = limit_record(node, &record, &words, &step)) return fail_step(status, code, step, kSoclu0);
+  if (const int32_t code = limit_record(node, &record, &words, &step)) return kov::solidtree::fail_at(status, code, step, kSoclu0);
   *kind = half(record, kLimitWord, kLimitKindHalf);
   *value = half(record, kLimitWord, kLimitValueHalf);
   *count = half(record, kLimitWord, kLimitCountHalf);
@@ -108,7 +109,7 @@ int32_t soclu1(const int32_t* node, const int32_t* item, int32_t* primary, void*
     descriptor[kDescIndex] = descriptor[kDescCapacity] = descriptor[kDescCount] = 0;
     if (stack != 0) finpil(&stack);
     *primary = 0;
-    return fail_step(status, c, step, kSoclu1);
+    return kov::solidtree::fail_at(status, c, step, kSoclu1);
   };
   double* record = nullptr;
   int32_t words = 0, step = 0;

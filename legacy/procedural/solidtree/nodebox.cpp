@@ -9,6 +9,7 @@
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "records_layout.h"
+#include "tablewords.h"
 
 extern "C" int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);
 
@@ -16,9 +17,9 @@ namespace {
 
 using namespace kov::st;
 
-constexpr const char* kSocrbe = "SOCRBE; ";
-constexpr const char* kSocmbe = "SOCMBE  ";
-constexpr const char* kSocebe = "SOCEBE  ";
+constexpr const char* kSocrbe = "SOCRBE;";
+constexpr const char* kSocmbe = "SOCMBE ";
+constexpr const char* kSocebe = "SOCEBE ";
 
 bool box_selector(int32_t s) { return s == 0 || s == 1; }
 int32_t box_kind(int32_t s) { return s == 0 ? kBoxRecord : kSavedBoxRecord; }
@@ -49,10 +50,10 @@ int32_t socrbe(const int32_t* node, const int32_t* selector, int32_t* h1, int32_
   *status = 0;
   *h1 = *h2 = *h3 = *h4 = 0;
   clear_descriptor(descriptor);
-  if (!box_selector(*selector)) return fail_step(status, 186, 3, kSocrbe);
+  if (!box_selector(*selector)) return kov::solidtree::fail_at(status, 186, 3, kSocrbe);
   const int32_t kind = box_kind(*selector);
   int32_t address = 0, length = 0;
-  if (adres1(node, &kind, &address, &length) == 1 || length < 1) return fail_step(status, 202, 1, kSocrbe);
+  if (adres1(node, &kind, &address, &length) == 1 || length < 1) return kov::solidtree::fail_at(status, 202, 1, kSocrbe);
   const double* record = record_at(address);
   *h1 = half(record, 1, 1);
   *h2 = half(record, 1, 2);
@@ -64,7 +65,7 @@ int32_t socrbe(const int32_t* node, const int32_t* selector, int32_t* h1, int32_
     const int32_t type8 = 3;
     if (altes(dynar, &type8, &words, &descriptor[kDescIndex], &descriptor[kDescHandle]) == 1) {
       clear_descriptor(descriptor);
-      return fail_step(status, 36, 1, kSocrbe);
+      return kov::solidtree::fail_at(status, 36, 1, kSocrbe);
     }
     std::memcpy(dynar_word(descriptor[kDescIndex], 1), record + 1, 8 * static_cast<size_t>(words));
   }
@@ -74,16 +75,16 @@ int32_t socrbe(const int32_t* node, const int32_t* selector, int32_t* h1, int32_
 int32_t socmbe(const int32_t* node, const int32_t* selector, const int32_t* h1, const int32_t* h2,
                const int32_t* h3, const int32_t* h4, const int32_t* descriptor, int32_t* status) {
   *status = 0;
-  if (!box_selector(*selector)) return fail_step(status, 186, 4, kSocmbe);
+  if (!box_selector(*selector)) return kov::solidtree::fail_at(status, 186, 4, kSocmbe);
   int32_t answer = 0;
-  if (lecnuo(node, &answer) == 1) return fail_step(status, 107, 3, kSocmbe);
+  if (lecnuo(node, &answer) == 1) return kov::solidtree::fail_at(status, 107, 3, kSocmbe);
   // The box words follow only from a table that holds them.
   const bool words = *h2 != 0 && descriptor[kDescHandle] != 0 && descriptor[kDescCapacity] >= 1 &&
                      descriptor[kDescCount] >= descriptor[kDescCapacity];
   const int32_t length = words ? descriptor[kDescCapacity] + 1 : 1;
   int32_t handle = 0, index = 0;
   const int32_t type8 = 3;
-  if (altes(dynar, &type8, &length, &index, &handle) == 1) return fail_step(status, 36, 1, kSocmbe);
+  if (altes(dynar, &type8, &length, &index, &handle) == 1) return kov::solidtree::fail_at(status, 36, 1, kSocmbe);
   unsigned char* buffer = dynar_word(index, 1);
   const int16_t values[4] = {static_cast<int16_t>(*h1), static_cast<int16_t>(*h2), static_cast<int16_t>(*h3),
                              static_cast<int16_t>(*h4)};
@@ -95,7 +96,7 @@ int32_t socmbe(const int32_t* node, const int32_t* selector, const int32_t* h1, 
   const int32_t failed = answer != 0 ? moddat(node, &kind, &length, buffer, &flag, &address, status)
                                      : moddes(node, &kind, &length, buffer, &flag, &address, status);
   detes(&handle);
-  if (failed == 1) return fail_step(status, *status, 3, kSocmbe);
+  if (failed == 1) return kov::solidtree::fail_at(status, *status, 3, kSocmbe);
   return 0;
 }
 
@@ -105,16 +106,16 @@ int32_t socebe(const int32_t* node, const int32_t* result, int32_t* status) {
   lectyp(node, &type, &kind);
   if (kov::is_true(leltem(node)) || no_box_of_its_own(kind)) return 0;
   int32_t property = 0;
-  if (sovrfc(node, &property, status) == 1 || *status != 0) return fail_step(status, *status, 2, kSocebe);
+  if (sovrfc(node, &property, status) == 1 || *status != 0) return kov::solidtree::fail_at(status, *status, 2, kSocebe);
   if (property < 5) return 0;
   int32_t brep = kov::kTrue;
-  if (kind != kKindPlane && solbrp(result, &brep, status) == 1) return fail_step(status, *status, 1, kSocebe);
+  if (kind != kKindPlane && solbrp(result, &brep, status) == 1) return kov::solidtree::fail_at(status, *status, 1, kSocebe);
   int32_t h1 = 0, h2 = 0, h3 = 0, h4 = 0, table[5];
   const int32_t zero = 0;
-  if (socrbe(node, &zero, &h1, &h2, &h3, &h4, table, status) == 1) return fail_step(status, *status, 3, kSocebe);
+  if (socrbe(node, &zero, &h1, &h2, &h3, &h4, table, status) == 1) return kov::solidtree::fail_at(status, *status, 3, kSocebe);
   auto fail = [&](int32_t code, int32_t step) {
     detes(&table[kDescHandle]);
-    return fail_step(status, code, step, kSocebe);
+    return kov::solidtree::fail_at(status, code, step, kSocebe);
   };
   if (h3 != 1 || h4 < kBoxKept || h4 > kBoxComputed) return fail(186, 6);
   if (kov::is_true(brep) && h4 != kBoxKept) {

@@ -1,8 +1,6 @@
 // Small services on solid nodes: the replacement of an element's whole
 // parameter list, whether a value is on a stack, whether an element has a
 // record of kind 195, and the comparison of two stored date-time values.
-#include <vector>
-
 #include "kov/fail.h"
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
@@ -27,16 +25,30 @@ int32_t socpar(const int32_t* id, const int32_t* sons, const int32_t* count, int
   int32_t type = 0, subtype = 0;
   lectyp(&element, &type, &subtype);
   const int32_t n = *count > 0 ? *count : 0;
+  // A work table of 2 x count integers: the link codes, then the sons'
+  // element numbers; given back on every path.
+  const int32_t four = 2, words = 2 * n;
+  int32_t handle = 0, index = 0;
+  if (altes(data, &four, &words, &index, &handle) != 0) return fail_at(status, 36, 2);
+  struct Table {
+    int32_t* handle;
+    ~Table() { detes(handle); }
+  } release{&handle};
+  const int32_t code = type == kov::st::kSolidNode ? 0 : 6;
+  for (int32_t k = 1; k <= n; ++k) kov::st::set_i4(data, index, k, code);
   // The new sons are all converted before the old ones are removed, so
-  // that a son that cannot be found leaves the element as it was.
-  std::vector<int32_t> elements(static_cast<size_t>(n) + 1, 0);
-  for (int32_t k = 0; k < n; ++k)
-    if (giucnz(&sons[k], &elements[static_cast<size_t>(k)], &st) == 1) return fail_at(status, 27, 3);
+  // that a son that cannot be found leaves the element as it was instead
+  // of without parameters.
+  for (int32_t k = 1; k <= n; ++k) {
+    int32_t son = 0;
+    if (giucnz(&sons[k - 1], &son, &st) != 0) return fail_at(status, 27, 3);
+    kov::st::set_i4(data, index, n + k, son);
+  }
   supall(&element);
   if (n == 0) return 0;
-  const int32_t code = type == kov::st::kSolidNode ? 0 : 6;
   int32_t first = 0, total = 0;
-  if (ajopar(&element, &n, &code, elements.data(), &first, &total, &st) != 0) return fail_at(status, st, 4);
+  const int32_t* elements = reinterpret_cast<const int32_t*>(kov::st::element_at(data, index, n + 1, 4));
+  if (ajopar(&element, &n, &code, elements, &first, &total, &st) != 0) return fail_at(status, st, 4);
   return 0;
 }
 

@@ -3,8 +3,8 @@
 // a son of an entry, a son of the root, and the elements of a branch up
 // to a mark with their placements. Also the element kind classes and
 // three small logical tests on elements.
+#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "kov/fail.h"
 #include "kovcdbentity.h"
@@ -169,8 +169,20 @@ int32_t csgxf0(const int32_t* tree_words, const int16_t* tree, const double* mat
   };
   const Tree t{tree};
   const int32_t n = t.count();
+  // One selection byte per entry, in a cleared work table of its own that
+  // every path gives back.
+  const int32_t bytes = 0, entries = n < 1 ? 1 : n;
+  int32_t table = 0, first = 0;
+  if (altes(dynar, &bytes, &entries, &first, &table) != 0) return fail(36, 1);
+  struct Selection {
+    int32_t* table;
+    ~Selection() { detes(table); }
+  } release{&table};
+  unsigned char* const bytes_of = element_at(dynar, first, 1, 1);
+  std::memset(bytes_of, 0, static_cast<size_t>(entries));
+  // Entry e's byte.
+  const auto selected = [bytes_of](int32_t e) -> unsigned char& { return bytes_of[e - 1]; };
   if (n < 1) return fail(186, 2);
-  std::vector<uint8_t> selected(static_cast<size_t>(n) + 1, 0);
   // The start entry.
   int32_t s = 0;
   if (*k == 0) {
@@ -187,7 +199,7 @@ int32_t csgxf0(const int32_t* tree_words, const int16_t* tree, const double* mat
     if (number != *k) return fail(186, 4);
   }
   const int32_t end = std::min(s + t.size(s), n + 1);  // first entry past s's subtree
-  if ((*options & 16) != 0) selected[s] = 1;
+  if ((*options & 16) != 0) selected(s) = 1;
   // Down the latest branch within the mark limit to the target.
   int32_t target = 0;
   for (int32_t i = s; i < end && t.mark(i) <= *limit && target == 0;) {
@@ -197,21 +209,21 @@ int32_t csgxf0(const int32_t* tree_words, const int16_t* tree, const double* mat
     } else if (t.sons(i) == 0 || i + 1 >= end || t.mark(i + 1) > *limit) {
       target = i;
     } else {
-      if ((*options & 8) != 0 && i != s) selected[i] = 1;
+      if ((*options & 8) != 0 && i != s) selected(i) = 1;
       i = i + 1;
     }
   }
   if (target == 0) return fail(186, 5);
-  if ((*options & 4) != 0) selected[target] = 1;
+  if ((*options & 4) != 0) selected(target) = 1;
   const int32_t klass = 7;
   for (int32_t e = s + 1; e < end; ++e) {
     if (e == target) continue;
-    if ((*options & 2) != 0 && t.sons(e) > 0) selected[e] = 1;
+    if ((*options & 2) != 0 && t.sons(e) > 0) selected(e) = 1;
     const int32_t word = t.word(e);
-    if ((*options & 1) != 0 && t.sons(e) == 0 && lsotyp(&klass, &word)) selected[e] = 1;
+    if ((*options & 1) != 0 && t.sons(e) == 0 && lsotyp(&klass, &word)) selected(e) = 1;
   }
   int32_t count = 0;
-  for (int32_t e = s; e < end; ++e) count += selected[e];
+  for (int32_t e = s; e < end; ++e) count += selected(e);
   if (count == 0) return fail(186, 8);
   // Every list gets a table of its own, even for one element: the base
   // array's first element may be anyone's data.
@@ -227,7 +239,7 @@ int32_t csgxf0(const int32_t* tree_words, const int16_t* tree, const double* mat
   }
   int32_t j = 0;
   for (int32_t e = s; e < end; ++e) {
-    if (!selected[e]) continue;
+    if (!selected(e)) continue;
     ++j;
     unsigned char* item = element_at(base1, list[kDescIndex] + 1, j, 8);
     kov::store<int32_t>(item, 0, t.element(e));

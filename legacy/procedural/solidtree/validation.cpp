@@ -489,7 +489,9 @@ int32_t valvom(const int32_t* element_id, const void* unread, int32_t* junctions
       }
     }
     for (int32_t k = 0; k < free_edges; ++k) {
-      int32_t edge_id = *kov::solidtree::word_at(dynar, free_d[kDescIndex] + 2 * k, 2);
+      // Record k's second word (the table's index word is its element
+      // index minus 1), the first being the face.
+      int32_t edge_id = *kov::solidtree::word_at(dynar, free_d[kDescIndex] + 1 + 2 * k, 2);
       int32_t edge = 0, synonym = 0;
       if (giucnz(&edge_id, &edge, &st) != 0) return drop(), fail(14, 25);
       if (recsyn(&edge, &synonym) != 0 || synonym == 0) continue;

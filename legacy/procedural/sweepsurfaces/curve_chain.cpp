@@ -495,7 +495,9 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
       if (cst != 0) {
         *status = cst == 182 ? 4116 : cst == 183 ? 4117 : cst == 184 ? 4118 : cst == 269 ? 4122 : cst == 270 ? 4123
                                                                                                          : 1997;
-        params({e[0], first_curve});
+        // A curve off its support names the support and the curve.
+        if (*status == 4116) params({e[1], e[0]});
+        else params({e[0], first_curve});
         severity = 3;
         return finish();
       }

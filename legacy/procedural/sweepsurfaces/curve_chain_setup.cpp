@@ -2,6 +2,7 @@
 // chain's curves with their guide references, the spine and the curves of
 // the reference pile in role order (points as one-arc curves), the laws on
 // the first curve and the references that the laws need.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -19,9 +20,25 @@ using namespace kov::sw;
 namespace {
 
 constexpr int32_t kListSize = 31;
+constexpr int32_t kMaxCurves = 50;
 
 // State record words (1-based).
 enum : int { kRoleCounts = 3, kRole8Laws = 7, kRole11Laws = 8, kJunction = 9 };
+
+// The support on which every face of a skin lies, 0 when its faces lie on
+// several (or it has none).
+int32_t single_support(int32_t skin) {
+  int32_t address = 0, length = 0, faces = 0;
+  if (adrski(&skin, &address, &length, &faces) != 1) return 0;
+  int32_t common = 0;
+  for (int32_t k = 1; k <= faces; ++k) {
+    int32_t face = 0, support = 0, kind = 0;
+    if (lecpa2(&skin, &k, &face) != 0 || recfon(&face, &support, &kind) != 0 || support == 0) return 0;
+    if (k == 1) common = support;
+    else if (support != common) return 0;
+  }
+  return common;
+}
 
 int32_t fail_with(int32_t* status, int32_t s) {
   *status = s;
@@ -49,7 +66,8 @@ int32_t s2vini(int32_t* state, const int32_t* reference, const int32_t* profile,
     kov::gm::set(kov::gm::kIntCount, 1);
     return fail_with(status, 199);
   }
-  const int32_t n = std::max(entries - 1, 0);
+  // The chain: the pile's elements after the first, 50 curves at most.
+  const int32_t n = std::clamp(entries - 1, 0, kMaxCurves);
   // 2N four-byte words (column 1 the support codes, column 2 the junction
   // codes) and 3N reals.
   if (take_table(5, false, std::max(n, 1)) == 1 || take_table(6, false, std::max(3 * n, 1)) == 1)
@@ -81,6 +99,20 @@ int32_t s2vini(int32_t* state, const int32_t* reference, const int32_t* profile,
       int32_t access = 0, st = 0;
       giucn1(&e[1], &element, &type, &subtype, &access, &st);
       s2switp(&type, &subtype);
+      // A skin whose faces all lie on one support stands for that
+      // support: the support replaces it in the pile element.
+      const int32_t common = type == 13 ? single_support(element) : 0;
+      if (common != 0) {
+        int32_t id = identifier_of(common);
+        if (id != 0) {
+          e[1] = id;
+          if (gusmod(profile, &p, e, status) == 1) return 1;
+          *status = 0;
+          params({*profile});
+          giucn1(&e[1], &element, &type, &subtype, &access, &st);
+          s2switp(&type, &subtype);
+        }
+      }
     }
     int32_t curve = 0, st = 0;
     if (e[0] != 0) giucnz(&e[0], &curve, &st);

@@ -292,7 +292,12 @@ int32_t wsiioe(const int32_t* x1, const int32_t* arcs, const double* t1, const d
       ypreva(&x1[0], &arcs[1], &one, t2, &kind, p2, status) == 1)
     return 1;
   if (cadis(p1, p2, &three) > *tolerance * *tolerance) return 0;
-  if (*mode == 2) return 0;  // the length along the curve is not measured here
+  if (*mode == 2) {
+    // Also near each other along the curve.
+    double length = 0.0;
+    if (wsisar(&x1[0], arcs, t1, t2, &length, status) == 1) return 1;
+    if (length > *tolerance) return 0;
+  }
   *same = 1;
   return 0;
 }

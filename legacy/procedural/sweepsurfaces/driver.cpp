@@ -119,9 +119,11 @@ void free_bytes() {
 // 0 stored, 1 a definition failure (status set), 2 a push failure.
 int32_t define_and_store(const int32_t* result, int32_t* status, int32_t severity) {
   double* record = kov::legacy_elem(reinterpret_cast<double*>(dynar), d.surface_index);
+  // The check's code goes to gmacer's error word.
   int32_t error = 0;
   d.step = 33;
   verdor(record, &error);
+  kov::gm::set(kov::gm::kErrorWord, error);
   int32_t length = 0, element = 0, secondary = 0;
   lonsrf(record, &length);
   int32_t r;

@@ -87,12 +87,9 @@ int32_t s2velt(const int32_t* id, const int32_t* role, int32_t* element, int32_t
     case 8: case 9: case 10: case 11: case 12: case 13: case 14: return s2vloi(id, element, status);
     case 15: return s2vref(id, element, status);
     case 16: return s2vpvt(id, element, status);
-    default: {
-      // No type check for this role: the identifier is only converted.
-      int32_t st = 0;
-      giucnz(id, element, &st);
+    default:
+      // No check for this role: the element stays 0 and the status 0.
       return 0;
-    }
   }
 }
 

@@ -281,7 +281,10 @@ int32_t suijbt(const double* guide, const double* dir_in, const int32_t* ncl, co
     if (is_fixed) {
       std::memcpy(N + 3 * s, fixn, 3 * sizeof(double));
     } else {
-      parbis(DU + 3 * s, DV + 3 * s, N + 3 * s, &kThree);
+      // From the guide saved pile the normal is the pile's answer: for a
+      // plane or a fixed direction it gives no second derivative, so
+      // DU x DV would be made of what no step wrote.
+      if (*pile == 0) parbis(DU + 3 * s, DV + 3 * s, N + 3 * s, &kThree);
       const double gu = iu + u, gv = iv + v;
       gu_min = std::min(gu_min, gu), gu_max = std::max(gu_max, gu);
       gv_min = std::min(gv_min, gv), gv_max = std::max(gv_max, gv);
@@ -403,6 +406,10 @@ int32_t suijbt(const double* guide, const double* dir_in, const int32_t* ncl, co
       for (int q = 0; q < 3; ++q) first_row[q] = FIT[q * smax + count - 1];
       const double smooth = 0.0;
       int32_t nc = NCL, st = 0;
+      // An arc of fewer samples than NCL is fitted with as many
+      // coefficients as samples and the fit writes no more: the others are
+      // 0, not what the table held.
+      std::fill(COEF, COEF + 3 * NCL, 0.0);
       cocas(&smooth, U + b, W, FIT, &count, &smax, &kThree, &nc, &NCL, COEF, &st);
       if (st != 0) return finish(st);
       write_arc(out, word, g, a, NCL, COEF);
@@ -582,7 +589,9 @@ int32_t suijb1(const int8_t* normal, const void*, const double* guide, const dou
     }
     L0 += len;
   }
+  // Below the angle tolerance the point reported is sample S / 2 (samples
+  // counted from 1).
   if (with_normals && *maxang < kov::shw::tolerance(5) * 180.0 / kPi)
-    std::memcpy(maxpt, P + 3 * (S / 2), 3 * sizeof(double));
+    std::memcpy(maxpt, P + 3 * std::max(S / 2 - 1, 0), 3 * sizeof(double));
   return finish(0);
 }

@@ -302,6 +302,10 @@ int32_t body(int mode, const int32_t* ref, const double* surf, const double* gui
       for (int q = 0; q < 3; ++q) carried[q] = FIT[q * smax + count - 1];
       const double smooth = 0.0;
       int32_t nc = nc_out, st = 0;
+      // An arc of fewer samples than NCL is fitted with as many
+      // coefficients as samples and the fit writes no more: the others are
+      // 0, not what the previous arc's fit left.
+      std::fill(COEF, COEF + 3 * nc_out, 0.0);
       cocas(&smooth, U + b, W, FIT, &count, &smax, &kThree, &nc, &nc_out, COEF, &st);
       if (st != 0) return inner = st, exit(st == 36 ? 36 : 182);
       const cv::HeaderWord h = cv::header(guide, adr[static_cast<size_t>(a)]);

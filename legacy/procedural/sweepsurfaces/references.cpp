@@ -371,6 +371,8 @@ int32_t s2xsto(const int32_t* spine, const int32_t* guide, const int32_t* refere
     }
     if (found_id == 0) {
       params({identifier_of(c), identifier_of(r)});
+      kov::gm::set(kov::gm::kRealCount, 0);
+      kov::gm::set(kov::gm::kTextCount, 0);
       return finish(4115);
     }
     e.curve = found_id == curve_id ? -found_id : found_id;

@@ -88,7 +88,9 @@ int32_t smooth(const double* rec, double* out, int32_t* len, const int32_t* kc, 
   {
     for (int32_t a = 0; a + 1 < narc; ++a) {
       Arc &p = arcs[a], &q = arcs[a + 1];
-      if (tags && p.tag == q.tag) continue;
+      // Arcs of different tags meet where they are: their junction is
+      // copied as it is.
+      if (tags && p.tag != q.tag) continue;
       double* pe = p.b + 3 * (p.nc - 1);
       double* qs = q.b;
       double m[3] = {0, 0, 0};
@@ -114,14 +116,14 @@ int32_t smooth(const double* rec, double* out, int32_t* len, const int32_t* kc, 
         }
       }
       for (int k = 0; k < d; ++k) pe[k] = qs[k] = m[k];
-      if (order >= 3 && d >= 2 && p.nc >= 4 && q.nc >= 4) {
-        // Both ends given the harmonic mean of their turning.
-        const int32_t four = 4, ld = 3, end1 = 1, end2 = 2;
-        double* tail = p.b + 3 * (p.nc - 4);
-        const double c1 = rexas(&four, tail, &d, &ld, &end2), c2 = rexas(&four, q.b, &d, &ld, &end1);
+      if (order >= 3 && d >= 2 && p.nc >= 3 && q.nc >= 3) {
+        // Both ends given the harmonic mean of their turning, each arc's
+        // measured on its whole control polygon (its degree enters it).
+        const int32_t ld = 3, end1 = 1, end2 = 2;
+        const double c1 = rexas(&p.nc, p.b, &d, &ld, &end2), c2 = rexas(&q.nc, q.b, &d, &ld, &end1);
         const double r = std::fabs(c1 + c2) <= 1e-20 ? 0.0 : 2.0 * c1 * c2 / (c1 + c2);
-        rexys(&four, tail, &d, &ld, &end2, &r);
-        rexys(&four, q.b, &d, &ld, &end1, &r);
+        rexys(&p.nc, p.b, &d, &ld, &end2, &r);
+        rexys(&q.nc, q.b, &d, &ld, &end1, &r);
       }
     }
   }
@@ -130,7 +132,9 @@ int32_t smooth(const double* rec, double* out, int32_t* len, const int32_t* kc, 
   int32_t o = 2;
   for (const Arc& x : arcs) {
     double* arc = out + (o - 1);
-    const int32_t box = boxes || d >= 2 ? d : 0;
+    // Curve arcs keep room for their box (stored by billat); the tagged
+    // arcs of billet and the arcs of a law have none.
+    const int32_t box = !tags && (boxes || d >= 2) ? d : 0;
     const int32_t length = 1 + (tags ? 1 : 0) + d * x.nc + box;
     std::fill(arc, arc + length, 0.0);
     cv::set_field(arc, 1, 1, static_cast<int16_t>(length));
@@ -178,7 +182,8 @@ int32_t calis(double* a, const int32_t* m, const int32_t* n, const int32_t* k, c
   kov::store<int32_t>(utili1, 16, ncomp);  // word 5
   free_fit_state();
   int32_t samples = *m;
-  cbnin1(a, n, &samples, nsp, npl, nlw, nullptr);
+  const double fraction = 0.01;
+  cbnin1(a, n, &samples, nsp, npl, nlw, &fraction);
   // The curves' tables: kind 0 space, 1 plane, 2 law.
   struct Curve {
     int kind, first;  // first component
@@ -218,7 +223,11 @@ int32_t calis(double* a, const int32_t* m, const int32_t* n, const int32_t* k, c
     const int32_t iw = 1;
     for (;;) {
       e = *tol;
+      // A run of fewer samples than K is fitted with as many coefficients
+      // as samples and the fit writes no more: the others are 0, so that
+      // the K coefficients every arc carries are the curve that was fitted.
       double* coef = table_at(work_index);
+      std::fill(coef, coef + ncomp * K, 0.0);
       cosac(a + (s - 1), &count, &ld, &ncomp, &K, &K, coef, &e, &iw, &x, status);
       if (*status != 0) {
         give_back();

@@ -170,7 +170,9 @@ int32_t c2lnln(const double* q, const double* l1, const double* l2, double* a1, 
   }
   const double r = std::sqrt(r2);
   for (double& c : u) c /= r;
-  const double* d2 = l2;
+  // The unit direction of the second line.
+  double d2[3] = {l2[0], l2[1], l2[2]};
+  devor(d2, &kThree);
   double e1[3], e2[3];
   for (int i = 0; i < 3; ++i) {
     b1[i] = x[i] + r * d2[i];

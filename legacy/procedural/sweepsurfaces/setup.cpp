@@ -112,6 +112,12 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
     bftier(&diag, "S2MINI  ", 8);
     return 1;
   };
+  // A location, conversion or definition of the geometry library that
+  // failed: 1994, its own status kept as the secondary status of gmacer.
+  auto outside = [&](int32_t secondary) {
+    if (secondary != 0) kov::gm::set(kov::gm::kErrorWord, secondary);
+    return failure(1994);
+  };
 
   // The request words come from the analyses: a piece kind of 1 to 8 and
   // a syntax class of 1 to 14. Any other word is refused before any work,
@@ -125,13 +131,13 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
   }
   // 2. Environment.
   int32_t env[3] = {0, 0, 0}, st = 0;
-  if (girenv(&env[0], &env[1], &env[2], &st) == 1) return failure(1994);
+  if (girenv(&env[0], &env[1], &env[2], &st) == 1) return outside(st);
   su.env_read = true;
   su.mode_restore = env[0] >= 1 ? env[0] - 1 : env[0];
   su.axis_restore = env[1];
   if (env[1] != 0) {
     const int32_t zero = 0;
-    if (gicaxm(&zero, &st) == 1) return failure(1994);
+    if (gicaxm(&zero, &st) == 1) return outside(st);
   }
   // 3. Count.
   int32_t length = 0;
@@ -182,7 +188,7 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
         int32_t e[3], element = 0;
         if (int32_t s = take_entry(p, e, &element)) return failure(s);
         int32_t elrec = 0, crv = 0, range = 0, ana = 0;
-        if (adrspn(&element, &elrec, &crv, &range, &ana, &st) == 1) return failure(1994);
+        if (adrspn(&element, &elrec, &crv, &range, &ana, &st) == 1) return outside(st);
         if (ana != 0 && (role == 7 || kind == kPtPt) && *discontinuity == 0) {
           int32_t n1 = 0, n2 = 0, closed = 0;
           const double bound = tol(1), angle = tol(10);
@@ -339,12 +345,12 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
     int32_t e[5];
     if (read_entry(*profile, 2, e, sizeof e) != 0) return failure(196);
     int32_t curve = 0;
-    if (giucnz(&e[0], &curve, &st) == 1) return failure(1994);
+    if (giucnz(&e[0], &curve, &st) == 1) return outside(st);
     int32_t elrec = 0, crv = 0, range = 0, ana = 0;
-    if (adrspn(&curve, &elrec, &crv, &range, &ana, &st) == 1) return failure(1994);
+    if (adrspn(&curve, &elrec, &crv, &range, &ana, &st) == 1) return outside(st);
     double matrix[12];
     const int32_t no_context = 0, twelve = 12;
-    if (girmat(&no_context, &e[1], &twelve, matrix, &st) == 1) return failure(1994);
+    if (girmat(&no_context, &e[1], &twelve, matrix, &st) == 1) return outside(st);
     double scale = 1.0;
     if (kind == kPtPt) {
       double s3[3];
@@ -359,17 +365,17 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
       if (altes(dynar, &type, &count, &index, &su.curve_table) == 1) return failure(36);
       double* t = kov::legacy_elem(reinterpret_cast<double*>(dynar), index);
       std::memcpy(t, at(range), 3 * sizeof(double));
-      if (resmat(at(crv), &curve_length, t + 3, &st) == 1) return failure(1994);
+      if (resmat(at(crv), &curve_length, t + 3, &st) == 1) return outside(st);
       const int32_t off = 0;
-      if (giwcrv(&off, &curve_length, t + 3, t, &su.to_erase, &st) == 1) return failure(1994);
+      if (giwcrv(&off, &curve_length, t + 3, t, &su.to_erase, &st) == 1) return outside(st);
       int32_t placement = 0, inverse = 0;
-      if (giwtra(matrix, &placement, &st) == 1) return failure(1994);
+      if (giwtra(matrix, &placement, &st) == 1) return outside(st);
       su.transformations[su.ntransformations++] = placement;
       int32_t pid = identifier_of(placement), iid = 0, result = 0;
       const int32_t qualifier = 0;
       char blank[80];
       std::memset(blank, 0, sizeof blank);
-      if (gstinv(context, &pid, blank, &qualifier, &iid, status, 80) == 1) return failure(1994);
+      if (gstinv(context, &pid, blank, &qualifier, &iid, status, 80) == 1) return outside(*status);
       giucnz(&iid, &inverse, &st);
       if (su.ntransformations < 10) su.transformations[su.ntransformations++] = inverse;
       int32_t apply = iid;
@@ -378,10 +384,10 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
         double hm[12];
         mathom(centre, &ratio, hm);
         int32_t homothety = 0, composed = 0;
-        if (giwtra(hm, &homothety, &st) == 1) return failure(1994);
+        if (giwtra(hm, &homothety, &st) == 1) return outside(st);
         if (su.ntransformations < 10) su.transformations[su.ntransformations++] = homothety;
         int32_t hid = identifier_of(homothety), cid = 0;
-        if (gstrtr(context, &iid, &hid, blank, &qualifier, &cid, status, 80) == 1) return failure(1994);
+        if (gstrtr(context, &iid, &hid, blank, &qualifier, &cid, status, 80) == 1) return outside(*status);
         giucnz(&cid, &composed, &st);
         if (su.ntransformations < 10) su.transformations[su.ntransformations++] = composed;
         apply = cid;
@@ -390,7 +396,7 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
       if (gscgcv(context, &cid, &apply, &result, status) == 1) return failure(*status);
       giucnz(&result, &su.transformed, &st);
       erase_curve(*context, su.to_erase);
-      if (adrspn(&su.transformed, &elrec, &crv, &range, &ana, &st) == 1) return failure(1994);
+      if (adrspn(&su.transformed, &elrec, &crv, &range, &ana, &st) == 1) return outside(st);
       loncrb(at(crv), &curve_length);
       if (take_table(11, false, curve_length + 53) == 1) return failure(36);
       // The section record: element 1 for the surface tolerance that the
@@ -422,7 +428,10 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
           return 0;
         }
         int32_t secondary = 0;
-        if (adrsu5(&element, word, &secondary) != 1) return 1994;
+        if (adrsu5(&element, word, &secondary) != 1) {
+          if (secondary != 0) kov::gm::set(kov::gm::kErrorWord, secondary);
+          return 1994;
+        }
         return -1;  // a surface: the word holds its record address
       };
       if (kind != kFillet) {

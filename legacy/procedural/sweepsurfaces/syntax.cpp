@@ -370,8 +370,7 @@ int32_t s2masn(const int32_t* context, const int32_t* profile, const int32_t* re
       break;
   }
   // Identity rules.
-  if (*cls != 0 && (*kind == kConic || *kind == kCrvCrv) && role5 != 0 &&
-      (role5 == role2[0] || role5 == role2[1]))
+  if ((*kind == kConic || *kind == kCrvCrv) && role5 != 0 && (role5 == role2[0] || role5 == role2[1]))
     return syntax_failure(*status = 4138);
   if (*cls != 0 && role15 != 0 &&
       ((*kind == kSegment && (*cls == 2 || *cls == 3)) || (*kind == kCircle && *cls == 4))) {

@@ -66,6 +66,7 @@ int32_t ysymsh(const int32_t* element, const int32_t* n, const int32_t* list, co
   int32_t copy = 0, skin = 0, faces[4] = {}, nmade = 0;
   bool temporaries = false;
   ysyinc();
+  clear_given_up();
   if (ysyini(status) != 0) step_no = 24;
   if (!step_no && ysytol(element, status) != 0) step_no = 23;
   for (auto& t : scratch) t[0] = 0, t[1] = 1, t[2] = 0;

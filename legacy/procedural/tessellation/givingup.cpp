@@ -1,7 +1,9 @@
 // The face error entry of a mesher run, giving up an edge link, a face or a
 // facet, and the driver's error record.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "kov/fail.h"
 #include "kov/gmacer.h"
@@ -20,6 +22,9 @@ struct ErrorEntry {
   int32_t ints[1] = {};
 };
 ErrorEntry g_entry;
+
+// The faces given up under the face error tolerance in this run.
+std::vector<int32_t> g_given_up;
 
 int32_t int_limit(int32_t category) { return category >= 3 && category <= 5 ? 1 : 0; }
 
@@ -58,6 +63,17 @@ void clear_twin(int32_t e) {
 }
 
 }  // namespace
+
+void kov::tess::clear_given_up() { g_given_up.clear(); }
+void kov::tess::note_given_up(int32_t face) {
+  if (face < 1 || face > nfaces()) return;
+  const int32_t id = std::abs(get32(face_rec(face), face::IFJELE));
+  if (std::find(g_given_up.begin(), g_given_up.end(), id) == g_given_up.end()) g_given_up.push_back(id);
+}
+int32_t kov::tess::given_up_count() { return static_cast<int32_t>(g_given_up.size()); }
+int32_t kov::tess::given_up_face(int32_t k) {
+  return k >= 1 && k <= given_up_count() ? g_given_up[static_cast<std::size_t>(k - 1)] : 0;
+}
 
 int32_t ysyerw(const int32_t* mode, const int32_t* category, const int32_t* npoints, const double* /*points*/,
                const int32_t* nints, const int32_t* ints, int32_t* status) {
@@ -124,6 +140,9 @@ int32_t ysyges(const int32_t* mode, const int32_t* edge_no, const int32_t* face_
     return 1;
   }
   unsigned char* fr = face_rec(f);
+  // Mode 2 gives up a face whose meshing failed (mode 4 one the topology
+  // marked to be left out): the run's mesh lacks it.
+  if (*mode == 2 && get32(fr, face::IFMAIL) != -3) note_given_up(f);
   // The face's edges lose their facet and twin links.
   const int32_t ne = topo().top[1][3];
   int32_t e = get32(fr, face::IFJARE);

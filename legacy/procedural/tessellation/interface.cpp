@@ -336,7 +336,7 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
   g_visual_handle = 0;
   g_temporary = 0;
   bool handed_over = false, parameters = false;
-  int32_t step_no = 0, width = 3;
+  int32_t step_no = 0, width = 3, dropped = 0;
 
   int32_t el = 0, type = 0, subtype = 0;
   if (sag_step_refused(sag, step, status)) step_no = 15;
@@ -426,7 +426,10 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
     if (!step_no) {
       width = v == 2 ? 6 : 3;
       parameters = true;
-      if (g_own.c[3] == 0) {
+      dropped = given_up_count();
+      if (g_own.c[3] == 0 && dropped > 0) {
+        step_no = 3;  // nothing but faces given up: answered below
+      } else if (g_own.c[3] == 0) {
         set_solid_element(false);
         free_own(false);
         giuclo(name, 8);
@@ -475,6 +478,19 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
     // Widen first so that every point is transformed once, in its final place.
     if (v == 2 && !parameters) widen(pbase + *poffset, npoints);
     to_current_frame(pbase, *poffset, npoints, width, nbase, *noffset, *ncount / 3);
+  }
+  // Faces the mesher gave up under its face error tolerance (a face whose
+  // meshing failed) leave the mesh open where they lie: the tables hold
+  // the triangles of the other faces, finished as on success, and the
+  // call answers the status of a face that could not be triangulated, with
+  // the number of faces given up and the first eleven of them in gmacer.
+  if (dropped > 0 && (!step_no || (step_no == 3 && *status == 0))) {
+    int32_t ints[12] = {dropped};
+    const int32_t listed = std::min<int32_t>(dropped, 11);
+    for (int32_t k = 1; k <= listed; ++k) ints[k] = given_up_face(k);
+    kov::gm::int_params(listed + 1, ints);
+    *status = 4775;
+    step_no = 3;
   }
   set_solid_element(false);
   free_own(handed_over);

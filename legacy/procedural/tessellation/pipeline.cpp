@@ -357,9 +357,17 @@ int32_t ysyneu(int32_t* scratch, int32_t* status) {
       if (*status == 36 || !f.face_error_tol) {
         step = 8;
       } else {
-        // The facets still waiting are dropped.
+        // The facets still waiting are dropped, and with them what their
+        // faces would have had of the mesh.
         *status = 0;
         TopoTables& t = topo();
+        {
+          const int32_t nq = t.to2[1][0] ? t.to2[1][3] : 0;
+          for (int32_t q = t.pending, guard = 0; q >= 1 && q <= nq && guard < nq; ++guard) {
+            note_given_up(get32(to2_record(1, q), facet::IQFACE));
+            q = get32(to2_record(1, q), facet::IQTRAV);
+          }
+        }
         if (!f.structure) {
           const int32_t nq = t.to2[1][0] ? t.to2[1][3] : 0, three = 3;
           for (int32_t q = t.pending, guard = 0; q >= 1 && q <= nq && guard < nq; ++guard) {

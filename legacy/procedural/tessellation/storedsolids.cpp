@@ -78,6 +78,27 @@ int32_t local_of(const int32_t* vmap, int32_t n, int32_t vertex) { return local_
 // Local number of a used bar in the bar map (0 when unused).
 int32_t local_bar(const int32_t* bmap, int32_t n, int32_t bar) { return local_in(bmap, 6, n, bar); }
 
+// Whether a block that holds together can be cut into triangles: every
+// sub-volume has a face (one of none would give an element without
+// triangles, answered as if it had them), and every bar that a domain
+// names ends at two of the block's vertices (a bar end of 0 would be read
+// as the block's header words). The layout check lets both be "none".
+bool fit_for_triangles(const pb::Block& b) {
+  const int32_t nv = b.nv(), nb = b.nb();
+  for (int32_t s = 1, p = b.first_subvolume_unit(); s <= b.ns(); ++s, p += b.sv_length(p)) {
+    if (b.sv_faces(p) < 1) return false;
+    for (int32_t f = 1, q = p + pb::kSvFirstFaceUnit - 1; f <= b.sv_faces(p); ++f, q += b.fa_length(q))
+      for (int32_t d = 1, wd = pb::kFaFirstDomainWord; d <= b.fa_domains(q); ++d, wd += b.word(q, wd) + 1)
+        for (int32_t e = 1; e <= b.word(q, wd); ++e) {
+          const int32_t bar = std::abs(b.word(q, wd + e));
+          if (bar < 1 || bar > nb) continue;  // refused with its domain (400)
+          for (int k = 0; k < 2; ++k)
+            if (b.bar(bar, k) < 1 || b.bar(bar, k) > nv) return false;
+        }
+  }
+  return true;
+}
+
 // Walks the triangle records of a sub-volume's blocks from its first block
 // record (field 4 its blocks, field 5 its triangles).
 template <class F>
@@ -356,7 +377,7 @@ int32_t solchr(const int32_t* context, const int32_t* element, const double*, co
     double* blk = reinterpret_cast<double*>(copy.at(1));
     // A damaged block, from the model or the modeller's table, is refused
     // before its counts are used.
-    if (!pb::holds_together(blk, length)) {
+    if (!pb::holds_together(blk, length) || !fit_for_triangles(pb::Block(blk))) {
       fail(7, 186);
       break;
     }

@@ -208,6 +208,9 @@ int32_t ysymi1(int32_t* scratch, const int32_t* face, int32_t* record, int32_t* 
       if (!flags().face_error_tol || *status == 36) {
         step = 1;
       } else {
+        // A face without extent has nothing to mesh; any other failure
+        // leaves the face out of the run's structures.
+        if (*status != 142) note_given_up(*face);
         record[1] = *status == 142 ? 0 : -1;
         *status = 0;
       }

@@ -38,6 +38,12 @@ struct Interface {
   int32_t redges_table[5] = {0, 1, 0, 0, 3};  // handle, element index, capacity, count, kind
 };
 Interface& iface();
+
+// The faces a mesher run gave up (given_up_count, kovtessellation.h):
+// cleared at the start of every run; a face noted by its number in the
+// face table, each once.
+void clear_given_up();
+void note_given_up(int32_t face);
 // Static base array of the interface's own tables and of the REDGES table.
 double* iface_base();
 

@@ -128,10 +128,11 @@ namespace {
 // entity: context, temporary-result flag, the entity (accepted by the
 // caller's rule), its protection, the transformation entity (interface
 // code 9) and the workspace state. False with the status set on a refusal.
+// The kind of each entity is judged before whether it was found, so an
+// entity whose element is gone is refused as a kind not accepted (27).
 template <typename Accepts>
 bool transformation_checks(const int32_t* context, const int32_t* entity, const int32_t* transformation,
-                           bool found_first, Accepts accepts, int32_t* element, int32_t* code,
-                           int32_t* moved_by, int32_t* status) {
+                           Accepts accepts, int32_t* element, int32_t* code, int32_t* moved_by, int32_t* status) {
   if (giuchg(context, status) != 0) return false;
   kov::trf::take_temporary_flag();  // no temporary result is made: the flag is only cleared
   int32_t third = 0, found = 0, type = 0, subtype = 0;
@@ -142,7 +143,6 @@ bool transformation_checks(const int32_t* context, const int32_t* entity, const 
     *status = 6;
     return false;
   };
-  if (found_first && found == 0) return not_found(entity);
   if (!accepts(type, *code)) {
     const int32_t p[3] = {*entity, type, subtype};
     kov::gm::int_params(3, p);
@@ -159,7 +159,6 @@ bool transformation_checks(const int32_t* context, const int32_t* entity, const 
   }
   int32_t tcode = 0, tthird = 0, tfound = 0;
   if (giucn1(transformation, moved_by, &tcode, &tthird, &tfound, status) != 0) return false;
-  if (tfound == 0) return not_found(transformation);
   if (tcode != 9) {
     int32_t tt = 0, ts = 0;
     giuuty(moved_by, &tt, &ts);
@@ -168,6 +167,7 @@ bool transformation_checks(const int32_t* context, const int32_t* entity, const 
     *status = 27;
     return false;
   }
+  if (tfound == 0) return not_found(transformation);
   int32_t state = 0, answer = 0;
   const int32_t ws = kov::shw::workspace_word();
   giutws(&ws, &state, &answer);
@@ -193,7 +193,7 @@ int32_t gtsrp1(const int32_t* context, const int32_t* entity, const int32_t* tra
   *status = 0;
   int32_t element = 0, code = 0, moved_by = 0;
   auto movable = [](int32_t type, int32_t) { return (giuspe(&type) & 1) != 0; };
-  if (!transformation_checks(context, entity, transformation, true, movable, &element, &code, &moved_by, status))
+  if (!transformation_checks(context, entity, transformation, movable, &element, &code, &moved_by, status))
     return finish(status, kName);
   refkaka();
   const int32_t saved = *entity;
@@ -221,7 +221,7 @@ int32_t gscgcv(const int32_t* context, const int32_t* entity, const int32_t* tra
   *result = 0;
   int32_t element = 0, code = 0, moved_by = 0;
   auto curve = [](int32_t type, int32_t c) { return type == 3 || c == 12; };
-  if (!transformation_checks(context, entity, transformation, false, curve, &element, &code, &moved_by, status))
+  if (!transformation_checks(context, entity, transformation, curve, &element, &code, &moved_by, status))
     return finish(status, kName);
   refkaka();
   // A transformation element without its matrix record cannot be applied.

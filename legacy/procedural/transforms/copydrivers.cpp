@@ -9,6 +9,8 @@
 #include "cdbmoves.h"
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
+#include "kovlxsystem_stubs.h"
+#include "kovmaths_core.h"
 #include "kovtransforms.h"
 #include "neighbours.h"
 #include "recordmoves.h"
@@ -38,13 +40,17 @@ struct Move {
 struct Copy {
   std::vector<int32_t> sources, copies, links;
   int32_t link_count = 0, link_word = 0;
+  int32_t workspace = 0;  // the workspace element (recwsp), 0 when none
 
   // The workspace elements of the element's workspace linked to the
   // sources. False with status 36 when they cannot be listed.
   bool list_links(const int32_t* element, int32_t* status) {
-    int32_t workspace = 0;
     link_count = 0;
-    if (recwsp(element, &workspace) != 0) return true;
+    workspace = 0;
+    if (recwsp(element, &workspace) != 0) {
+      workspace = 0;
+      return true;
+    }
     kov::trf::Links l;
     if (!kov::trf::workspace_links(workspace, sources, &l, status)) return false;
     links = std::move(l.table);
@@ -64,6 +70,38 @@ struct Copy {
     return dupacq(&m, sources.data(), flag, &yes, copies.data(), status) == 0;
   }
   int32_t count() const { return static_cast<int32_t>(sources.size()); }
+
+  // In a workspace of subtype 36 or 37 the copies of types 21 and 22 are
+  // handed to the host's hook with a table of the element, the sources,
+  // the copies and the workspace list (a copy of type 21 also to visreg),
+  // and the lists are read back from it. The hook of this system only
+  // announces itself, so they come back as they went.
+  bool hand_to_workspace(int32_t element, int32_t* status) {
+    int32_t wtype = 0, wsub = 0;
+    if (workspace == 0 || lectyp(&workspace, &wtype, &wsub) != 0 || (wsub != 36 && wsub != 37)) return true;
+    std::vector<int32_t> table;
+    for (int32_t& copy : copies) {
+      const int32_t t = type_of(copy);
+      if (t != 21 && t != 22) continue;
+      if (table.empty()) {
+        table.reserve(2 * sources.size() + static_cast<std::size_t>(link_count) + 1);
+        table.push_back(element);
+        table.insert(table.end(), sources.begin(), sources.end());
+        table.insert(table.end(), copies.begin(), copies.end());
+        table.insert(table.end(), links.begin(), links.begin() + link_count);
+      }
+      pipkuc();
+      if (t == 21) visreg(&copy);
+    }
+    if (!table.empty()) {
+      const std::size_t m = sources.size();
+      std::copy(table.begin() + 1, table.begin() + 1 + static_cast<std::ptrdiff_t>(m), sources.begin());
+      std::copy(table.begin() + 1 + static_cast<std::ptrdiff_t>(m), table.begin() + 1 + static_cast<std::ptrdiff_t>(2 * m),
+                copies.begin());
+    }
+    *status = 0;
+    return true;
+  }
 };
 
 // The moves of the copies by class: the workspace copies first.
@@ -230,6 +268,7 @@ int32_t copy_with_family(const int32_t* element, const int32_t* flag, const Move
   }
   if (!c.list_links(element, status)) return failed();
   if (!c.duplicate(flag, status)) return failed();
+  if (!mv.general) c.hand_to_workspace(*element, status);
   *result = c.copies[0];
   if (mv.general) {
     move_general(c, mv, concerned, status);
@@ -321,7 +360,7 @@ int32_t pudupf(const int32_t* sources, const int32_t* copies, const int32_t* cou
     if (pudupt(&sources[j], &copies[j], status) != 0) {
       *status = 27;
       const int32_t diag = 1000 + *status;
-      bftier(&diag, "PUDUPF ;", 8);
+      bftier(&diag, "PUDUPF;", 7);
       return 1;
     }
   }

@@ -18,6 +18,7 @@
 #include "kovlxsystem.h"
 #include "kovlxsystem_stubs.h"
 #include "kovmaths_core.h"
+#include "kovtopology_relimitation.h"
 #include "kovtopology_skins.h"
 #include "kovtransforms.h"
 
@@ -50,6 +51,7 @@ int32_t close_failed(int32_t diagnostic, const char* name, int32_t length, int32
 int32_t gsdiee(const int32_t* context, const int32_t* entity1, const int32_t* entity2, const double* tolerance,
                int32_t* answer, int32_t* status) {
   static const char kName[] = "GSDIEE  ";
+  giuope();
   kov::gm::open(kName);
   *status = 0;
   kov::trf::EntityOperand op[2];
@@ -91,8 +93,8 @@ int32_t gsdiee(const int32_t* context, const int32_t* entity1, const int32_t* en
   if (!kov::trf::make_composite_curves(op, &table, status) || !kov::trf::prepare_pair(op, &open, status)) return fail();
   int32_t near = 0;
   if (!kov::trf::pair_near(op[0], op[1], *tolerance, &near, status)) return fail();
-  ymikgm(status);
   open = false;
+  if (ymikgm(status) != 0 || *status != 0) return fail();
   if (!kov::trf::erase_made(op, true, status)) return fail();
   *status = 0;
   *answer = near;
@@ -103,6 +105,7 @@ int32_t gsdiee(const int32_t* context, const int32_t* entity1, const int32_t* en
 
 int32_t gsctccf(const int32_t* context, const int32_t* curve, int32_t* count, int32_t* pieces, int32_t* status) {
   static const char kName[] = "GSCTCCF ";
+  giuope();
   kov::gm::open(kName);
   *status = 0;
   auto fail = [&]() { return close_failed(*status, kName, 8, status); };
@@ -131,6 +134,12 @@ int32_t gsctccf(const int32_t* context, const int32_t* curve, int32_t* count, in
     int32_t a[4] = {0, 0, 0, 0}, n[4] = {0, 0, 0, 0};
     const int32_t kinds[3] = {2, 3, 75};
     for (int k = 0; k < 3; ++k) adres1(&son, &kinds[k], &a[k], &n[k]);
+    // A piece is defined from its records 2 and 3, read as far as each
+    // kind needs (a line's limits, a polynomial curve's range header, a
+    // conic's limits in its record 2); a piece without them is one no
+    // definition can be made of.
+    const int32_t need2 = type <= 246 ? 6 : type == 247 ? 1 : 7, need3 = type <= 246 ? 2 : type == 247 ? 1 : 0;
+    if (a[0] == 0 || n[0] < need2 || (need3 > 0 && (a[1] == 0 || n[1] < need3))) return *status = 1997, fail();
     const double* r2 = kov::shw::record(a[0]);
     const double* r3 = kov::shw::record(a[1]);
     int32_t piece = 0, error = 0, defined = 0;
@@ -158,6 +167,8 @@ int32_t gsctccf(const int32_t* context, const int32_t* curve, int32_t* count, in
       defined = temporary ? dftcan(&no, &yes, &zero, &w3, r2, &piece, &error)
                           : defcan(&zero, r2, &w3, &zero, &piece, &error);
     }
+    // The definition's status is the error word of the report.
+    kov::gm::set(kov::gm::kErrorWord, error);
     if (defined != 0) return *status = kov::trf::database_status(error), fail();
     modvis(&piece, &attributes);
     ++*count;
@@ -180,11 +191,18 @@ int32_t gsctccf(const int32_t* context, const int32_t* curve, int32_t* count, in
         f[0] = yes;
       }
       if ((f[0] & 1) == 0) continue;
-      // The edge of a curve on a support is made by the topology library
-      // from the support's records; its stand-in defines edges of lines and
-      // circles only, so such a piece is refused here.
-      *status = 1997;
-      return fail();
+      // The curve on the support drawn again from the sub's records, on
+      // the new piece's first son; its entity is not kept. A sub without
+      // its curve or range cannot be drawn.
+      if (b[0] == 0 || b[1] == 0) return *status = 1997, fail();
+      int32_t first = 0, made = 0, word = 0;
+      lecchn(&chain, &piece, &zero, &first);
+      error = 0;
+      const int32_t drawn = defare(&m[0], kov::shw::record(b[0]), kov::shw::record(b[1]), &support, &first, &made,
+                                   &error);
+      kov::gm::set(kov::gm::kErrorWord, error);
+      if (drawn != 0 || error != 0) return *status = kov::trf::database_status(error), fail();
+      giupla(&made, &word);
     }
   }
   giuclo(kName, 8);
@@ -194,6 +212,7 @@ int32_t gsctccf(const int32_t* context, const int32_t* curve, int32_t* count, in
 int32_t gscte2f(const int32_t* context, const int32_t* entity1, const int32_t* entity2, int32_t* answer,
                 int32_t* status) {
   static const char kName[] = "GSCTE2F ";
+  giuope();
   kov::gm::open(kName);
   *status = 0;
   auto fail = [&]() { return close_failed(*status, kName, 8, status); };
@@ -225,6 +244,7 @@ int32_t gscte2f(const int32_t* context, const int32_t* entity1, const int32_t* e
   double gap = 0.0;
   int32_t which = 0, error = 0;
   mnpcom(entity1, entity2, &zero, &one, answer, &gap, &which, &error);
+  kov::gm::set(kov::gm::kErrorWord, error);
   if (which != 0) {
     kov::gm::set(kov::gm::kIntCount, 1);
     kov::gm::set(kov::gm::kIntFirst + (which == 1 ? 0 : 1), which == 1 ? *entity1 : *entity2);

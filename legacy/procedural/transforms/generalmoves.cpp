@@ -131,14 +131,15 @@ void Run::mark_planes() {
     modiztr(&e, &zero, &word);
   }
   if (k == 0 || curves == 0) return;
-  // The plane of a plane curve, as the model database gives it.
+  // The plane of a plane curve, as the model database gives it in the
+  // third cell.
   for (int32_t i = 0; i < n; ++i) {
     const int32_t e = list[i];
     const int32_t type = type_of(e);
     if (type != 248 && type != 249) continue;
-    int32_t plane = 0, c2 = 0, c3 = 0, word = 0;
+    int32_t c1 = 0, c2 = 0, plane = 0, word = 0;
     const int32_t zero = 0;
-    lecdpr(&e, &plane, &c2, &c3);
+    lecdpr(&e, &c1, &c2, &plane);
     if (plane == 0 || lecztr(&plane, &zero, &word) != 0 || word >= 0 || -word > k) continue;
     groups[-word].push_back(e);
     grouped = true;
@@ -207,13 +208,18 @@ bool Run::record_by_traels(int32_t i, const int32_t* e, int32_t type, const doub
 
 bool Run::plane(int32_t i, const int32_t* e) {
   int32_t address = 0, length = 0;
-  if (!record(e, 2, &address, &length)) return true;
+  const int32_t zero = 0;
+  // A plane without its frame is not moved, but it gets back the transient
+  // word that the marking pass borrowed, like every plane at its turn.
+  if (!record(e, 2, &address, &length)) {
+    modiztr(e, &zero, &saved[static_cast<std::size_t>(i)]);
+    return true;
+  }
   if (length < 9) return soft_stop(i);
   double moved[9], transform[6];
   if (trpln(matrix, words_at(address), moved, transform, status) != 0 || *status != 0) return soft_stop(i);
   if (grouped) {
     int32_t word = 0;
-    const int32_t zero = 0;
     lecztr(e, &zero, &word);
     for (int32_t g : groups[-word]) {
       int32_t a2 = 0, l2 = 0, a3 = 0, l3 = 0;
@@ -240,7 +246,6 @@ bool Run::plane(int32_t i, const int32_t* e) {
   }
   // The frame last: the plane curves were expressed from the old one.
   std::memcpy(words_at(address), moved, sizeof moved);
-  const int32_t zero = 0;
   modiztr(e, &zero, &saved[static_cast<std::size_t>(i)]);
   return true;
 }
@@ -425,9 +430,9 @@ bool Run::act(int32_t i, int32_t e, int32_t type) {
       }
       return true;
     case 7: return det < 0.0 ? trsvol(el, status) == 0 : true;
-    case 11: trcpt(&det, matrix, el); return true;
+    case 11: trcpt(determinant, matrix, el); return true;
     case 13: return det < 0.0 ? trsski(el, status) == 0 : true;
-    case 14: trcst(&det, matrix, el); return true;
+    case 14: trcst(determinant, matrix, el); return true;
     case 16:
     case 17: {
       int32_t output = 0;

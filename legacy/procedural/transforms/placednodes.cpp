@@ -60,11 +60,12 @@ void report(const int32_t* status, int32_t step) {
 }
 
 // Erases the copies made so far, stopping at the first erasure that fails
-// (its status is not passed on).
-void erase_copies(const int32_t* copies, int32_t n) {
+// (its status is not passed on). An entry that is the node's own parameter
+// (a point path is not copied) is no copy of ours and stays.
+void erase_copies(const int32_t* parameters, const int32_t* copies, int32_t n) {
   for (int32_t i = 0; i < n; ++i) {
     const int32_t c = copies[i];
-    if (c == 0) continue;
+    if (c == 0 || c == parameters[i]) continue;
     int32_t type = 0, subtype = 0, scratch = 0;
     lectyp(&c, &type, &subtype);
     if (type == 232) type = subtype;
@@ -102,7 +103,7 @@ int32_t bring_into_frame(const int32_t* node, int32_t* result, int32_t* status, 
     if (made) {
       soeffc(result, &scratch);
     } else {
-      erase_copies(lists.copies(), lists.n);
+      erase_copies(lists.parameters(), lists.copies(), lists.n);
     }
     *result = 0;
   });
@@ -229,7 +230,7 @@ int32_t bring_into_frame(const int32_t* node, int32_t* result, int32_t* status, 
     int32_t scratch = 0;
     soeffc(result, &scratch);
   } else if (step > 2) {
-    erase_copies(lists.copies(), n);
+    erase_copies(lists.parameters(), lists.copies(), n);
   }
   *result = 0;
   return 0;

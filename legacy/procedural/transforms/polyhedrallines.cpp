@@ -223,11 +223,23 @@ int32_t xlnpo3(const double* hits, const double*, const int32_t* count, const in
           *status != 0)
         return kov::fail(status, *status != 0 ? *status : 186, *status + 1000 * 2, "XLNPO3; ");
     } else if (code == kBarHit) {
-      int32_t m = 0, pairs[32] = {}, positions[64] = {};
-      sofapr(&number, block, &m, pairs, positions);
+      // The faces that hold the bar: as many as its places in the faces'
+      // loops, each a 16-bit word of the faces section (four a unit), so
+      // the lists are sized by that section and every face is counted.
+      int64_t units = 0;
+      for (int32_t s = 0, sv = blk.first_subvolume_unit(); s < blk.ns(); ++s) {
+        const int32_t length = blk.sv_length(sv);
+        if (length < 1) break;
+        units += length;
+        sv += length;
+      }
+      const std::size_t room = 4u * static_cast<std::size_t>(units) + 4u;
+      std::vector<int32_t> pairs(2 * room), positions(4 * room);
+      int32_t m = 0;
+      sofapr(&number, block, &m, pairs.data(), positions.data());
       D[0] = D[1] = D[2] = 0.0;
-      for (int32_t k = 0; k < std::min(m, 16); ++k)
-        for (int c = 0; c < 3; ++c) D[c] += blk.fa_normal(positions[4 * k + 1], c);
+      for (int32_t k = 0; k < m && static_cast<std::size_t>(k) < room; ++k)
+        for (int c = 0; c < 3; ++c) D[c] += blk.fa_normal(positions[4 * static_cast<std::size_t>(k) + 1], c);
     } else if (code == kFaceHit) {
       const int32_t face = blk.first_subvolume_unit() + number - 1;
       for (int c = 0; c < 3; ++c) D[c] = blk.fa_normal(face, c);

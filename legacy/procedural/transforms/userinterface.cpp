@@ -34,7 +34,8 @@ int32_t entry_call(const char* name8, Conversion conversion, const int32_t* ws, 
                                   ? giucn1(id, &element, &code, &third, &access, status)
                                   : giucnv(id, &element, &code, &third, &access, status);
     if (converted != 0) return;
-    if (conversion == Conversion::kWithFound && element == 0) {
+    // The found flag of the conversion says whether the element exists.
+    if (conversion == Conversion::kWithFound && access == 0) {
       kov::gm::int_params(1, id);
       *status = 6;
       return;

@@ -170,11 +170,13 @@ int32_t puaruw(const int32_t* ws, const int32_t* id, const int32_t* surface, int
     if (puajuw(ws, id, mode, status) == 0) return 0;
     *status = 0;
     *mode = 3;
+    // The element's number and its record 222 belong to the repair's
+    // first step (2), before the links are made (steps 3 to 6).
     const int32_t e = element_of(*id);
     int32_t number = 0;
     if (e == 0 || lecnuo(&e, &number) != 0) {
       kov::gm::set(kov::gm::kErrorWord, 107);
-      return 3;
+      return 2;
     }
     if (number != 0) return 0;
     if (has_record(e, kRecord222)) {
@@ -183,7 +185,7 @@ int32_t puaruw(const int32_t* ws, const int32_t* id, const int32_t* surface, int
       kov::gm::set(kov::gm::kErrorWord, removal);
       if (removal != 0) {
         kov::gm::set(kov::gm::kErrorWord, 1994);
-        return 3;
+        return 2;
       }
     }
     if (pucruw(ws, id, id, kSelfLink, status, 8) != 0) return 3;

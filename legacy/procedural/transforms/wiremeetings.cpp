@@ -52,6 +52,10 @@ int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curv
       else if (error == 36) *status = 36;
       else if (error == 314) *status = 3999;
       sotrer(&error, status);
+      // A failure that only the error word names (the reference and stack
+      // steps) is not answered with status 0, which callers take for
+      // success: it is a failure of the reading, 1997.
+      if (*status == 0) *status = 1997;
     }
     detes(&handle);
     referenced.release();
@@ -157,8 +161,9 @@ int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curv
           *status = 27;
           return at(1);
         }
-        double out[3], scale = 0.0, scratch[4] = {};
-        traels(&type, referenced.matrix, &three, kov::shw::record(address), out, &scale, scratch, scratch);
+        double out[3], zero_real = 0.0, scratch[4] = {};
+        traels(&type, referenced.matrix, &three, kov::shw::record(address), out, &referenced.determinant, &zero_real,
+               scratch);
         std::memcpy(kov::shw::record(address), out, sizeof out);
       }
       int32_t record[13] = {};

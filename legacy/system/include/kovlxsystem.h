@@ -76,8 +76,10 @@ KOV_API int32_t finpil(int32_t* handle);
 // Compares two stacks of 4-byte elements: 1 equal, 0 different, 2 an element
 // length is not 4, 3 a handle is invalid.
 KOV_API int32_t cmppil(const int32_t* handle1, const int32_t* handle2);
-// Appends the 4-byte elements of stack 1 to stack 2: 0 done, 1 invalid
-// handle or element length not 4, 2 no memory for a push.
+// Pushes onto stack 2 as many 4-byte words from the start of stack 1's data
+// as stack 1 has elements: 0 done, 1 invalid handle, a failed push, or
+// element lengths that would read outside the elements (stack 1's below 4
+// bytes, stack 2's above).
 KOV_API int32_t coppil(const int32_t* handle1, const int32_t* handle2);
 
 // A stack's descriptor in legacy memory: 4-byte words at these byte offsets

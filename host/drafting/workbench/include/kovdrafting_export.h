@@ -133,6 +133,12 @@ KOV_EXPORT KovDrwHlrView* KovGenerateView(KovDrwView* view);
 // through belong to the curve, not to the sketch.
 KOV_EXPORT std::vector<KovBaseUnknown*> KovSketchChildren(KovISketch* sketch, const char* type);
 
+// A parabola and a hyperbola of a sketch. The export recognises them and
+// keeps nothing of their definition; this workbench's sketch factory makes
+// neither.
+class KOV_EXPORT KovI2DParabola : public virtual KovBaseUnknown {};
+class KOV_EXPORT KovI2DHyperbola : public virtual KovBaseUnknown {};
+
 // Tangent of a sketch spline at its point j (0-based): the unit direction of
 // the chord through the neighbouring points (one-sided at the ends); false
 // for another object, a bad index or coincident neighbours.

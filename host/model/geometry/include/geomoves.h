@@ -173,11 +173,14 @@ KOV_EXPORT int32_t yprlim(const int32_t* object, const int32_t* location, double
 // three reals, status) the piecewise polynomial record of the curve's
 // description; voirc0(record, dimension, flag, piece results, error) its
 // check piece by piece (flag := 0); cocote(record, corrected, base, a, b,
-// c, flags, error) its correction; ysrtyp(entity, 1, word, kind, status)
-// the kind of curve to store (a C++ overload beside kovgeometry.h's form;
-// word, kind := 0), except that for the word 8451 of the isocline search it
-// answers kind 1 for a patchwork surface and 0 for another element; ymmele(word, corrected, three reals, entity, status)
-// the corrected curve stored.
+// c, flags, error) its correction; ymmele(word, corrected, three reals,
+// entity, status) the corrected curve stored. ysrtyp(entity, n, codes,
+// position, status) (a C++ overload beside kovgeometry.h's form):
+// position := the first of the n kind codes the element (entity or
+// element number) answers to, 0 when none: 8451 (the isocline search's
+// question) and 73988 a patchwork surface, 4611 a plane, 4355 a line or
+// curve; a list holding another code (the continuity repair's word of the
+// curve to store) is not served (its one word and the position := 0).
 KOV_GEO_API int32_t nbcrel(const double* rec2, const double* rec3, double* record, double* three,
                            int32_t* status);
 KOV_GEO_API int32_t voirc0(const double* record, const int32_t* dimension, int32_t* flag, int32_t* pieces,
@@ -186,7 +189,7 @@ KOV_GEO_API int32_t cocote(const double* record, double* corrected, double* base
                            const int32_t* b, const int32_t* c, int16_t* flags, int32_t* error);
 KOV_GEO_API int32_t ymmele(const int32_t* word, const double* corrected, const double* three,
                            const int32_t* entity, int32_t* status);
-KOV_EXPORT int32_t ysrtyp(const int32_t* entity, const int32_t* one, int32_t* word, int32_t* kind,
+KOV_EXPORT int32_t ysrtyp(const int32_t* entity, const int32_t* count, int32_t* codes, int32_t* position,
                           int32_t* status);
 // srpo751(record, tolerance, work, flag, 1, index1, handle1, length1,
 // index2, handle2, length2, error) (geo_surface_forms.cpp): the simpler
@@ -196,4 +199,16 @@ KOV_EXPORT int32_t ysrtyp(const int32_t* entity, const int32_t* one, int32_t* wo
 KOV_GEO_API int32_t srpo751(const double* record, const double* tolerance, int32_t* work, int32_t* flag,
                             const int32_t* one, int32_t* index1, int32_t* handle1, int32_t* length1,
                             int32_t* index2, int32_t* handle2, int32_t* length2, int32_t* error);
+// surreg(record, 0, word, answer, error): the regularity of a patchwork
+// record (answer 1 or 2 by its form); reosrf(4, length, record, record,
+// structured table, two words): a transformed copy of the record written
+// into the table; gcwpl3(context, three point entities, plane out,
+// status): the plane through three points. The analysis of patchwork
+// forms is the host's: none of the three is served (a trace, 3999 in the
+// error word or the status, nothing written).
+KOV_GEO_API int32_t surreg(const double* record, const int32_t* zero, int32_t* word, int32_t* answer, int32_t* error);
+KOV_GEO_API int32_t reosrf(const int32_t* four, const int32_t* length, const double* record, const double* same,
+                           const int32_t* table, int32_t* word1, int32_t* word2);
+KOV_GEO_API int32_t gcwpl3(const int32_t* context, const int32_t* p1, const int32_t* p2, const int32_t* p3,
+                           int32_t* plane, int32_t* status);
 #endif

@@ -193,6 +193,11 @@ KOV_GEO_API int32_t recdst(const int32_t* element, int32_t* elrec, int32_t* crvr
 KOV_GEO_API int32_t propan(const double* range, const double* t, int32_t* arc, double* local);
 // Point of arc `arc` of a curve record at local t. Result 0.
 KOV_GEO_API int32_t coutap(const double* crvrec, const int32_t* arc, const double* t, double* point);
+// Point and unit tangent of arc `arc` of a curve record at local t (the
+// tangent 0 where the arc has no derivative). 1 and nothing written for an
+// arc outside 1..arcs.
+KOV_GEO_API int32_t aretan(const double* crvrec, const int32_t* arc, const double* t, double* point,
+                           double* tangent);
 // Lengths in words of a curve record and of a patchwork record. Result 0.
 KOV_GEO_API int32_t loncrb(const double* crvrec, int32_t* length);
 KOV_GEO_API int32_t lonsrf(const double* srfrec, int32_t* length);
@@ -229,6 +234,12 @@ KOV_GEO_API int32_t ysrtyp(const int32_t* id, int32_t* code, int32_t* status);
 // Limits (first arc + t0, last arc + t1) of a polynomial curve or a curve
 // on a surface; status 27.
 KOV_GEO_API int32_t ysrlim(const int32_t* element, double* limits, int32_t* status);
+// Length along the curve of identifier OBJECT between (ARCS(1), T1) and
+// (ARCS(2), T2), either order: |C'| integrated by Gauss-Legendre nodes on
+// each arc between them. Status of ypreva, or 186 for a parameter that is
+// no number.
+KOV_GEO_API int32_t wsisar(const int32_t* object, const int32_t* arcs, const double* t1, const double* t2,
+                           double* length, int32_t* status);
 // The isolated piece of a single element is itself; status 27 when none.
 KOV_GEO_API int32_t reciso(const int32_t* element, int32_t* piece, int32_t* status);
 // Data of a face curve: length := the words of its parameter curve record
@@ -252,7 +263,7 @@ KOV_GEO_API int32_t yssncr(const int32_t* surface, const int32_t* location, cons
 // (Su x Sv vanishing on a grid of each patch), 27 when it is no surface;
 // a refusal a test set (SolidRoadAnswers::description) for a surface.
 KOV_GEO_API int32_t surdes(const int32_t* element, const int32_t* zero, int32_t* secondary);
-// Temporary element of a curve record (code 3, type 247), a patchwork
+// Temporary element of a curve record (code 3 or 247, type 247), a patchwork
 // record (code 5, type 5) or a curve record in a support's parameters
 // (code 249, over all its arcs, on the support whose identifier `options`
 // holds first): two words, the element then 0. ypudel erases it.
@@ -694,9 +705,11 @@ KOV_GEO_API int32_t langeq(const double* radius, const double* a, const double* 
 KOV_GEO_API int32_t triccv(const int32_t* count, const int32_t* curves, int32_t* work, const int32_t* option,
                            const int32_t* mark, int32_t* order, unsigned char* senses, int32_t* chains,
                            int32_t* starts, int32_t* status);
-// address := the position in `data` (after decale(9)) of the coordinates
-// of a point, the reference's first word (the second is not read): its
-// record 2. 4501 no element, 4505 not a point, 4510 no record.
+// address := the position in `data` (after decale(9)) of record 2 of the
+// element the reference's first word names (by number or identifier; the
+// second word is not read): a point's coordinates, a plane's frame, a
+// patchwork surface's record. 4501 no element, 4505 another element, 4510
+// no record.
 KOV_GEO_API int32_t ypuade(const int32_t* reference, int32_t* address, int32_t* status);
 // The polynomial form of a curve (a line or polynomial wire, or a composite
 // of type 12 of such pieces; geo_composite_curves.cpp): a space curve record

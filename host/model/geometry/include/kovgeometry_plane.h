@@ -79,9 +79,8 @@ KOV_GEO_PLANE_API int32_t wdppd(const double* point, const double* line, const c
 KOV_GEO_PLANE_API int32_t wdydd(const double* line1, const double* line2, const char* flags, const double* tol,
                                 const int32_t* nmax, int32_t* n, int32_t* status, double* res, double* a1, double* c1,
                                 double* a2, double* c2);
-// Conics against points, lines and circles, and the conversion of a circle
-// or conic into a polynomial curve: not kept here (3999 with a trace,
-// N := 0, nothing written; cancv2's handle := 0).
+// Conics against points, lines and circles: not kept here (3999 with a
+// trace, N := 0, nothing written).
 KOV_GEO_PLANE_API int32_t yptcat(const double* point, const double* conic, const int32_t* kind, const double* tol,
                                  const char* limited, int32_t* n, double* parameters, double* points,
                                  double* tangents, int32_t* status);
@@ -91,6 +90,20 @@ KOV_GEO_PLANE_API int32_t wdydn(const double* line, const double* conic, const i
 KOV_GEO_PLANE_API int32_t wdycn(const double* circle, const double* conic, const int32_t* kind, const char* flags,
                                 const double* tol, const int32_t* nmax, int32_t* n, int32_t* status, double* res,
                                 double* a1, double* c1, double* a2, double* c2);
+// A circle (kind 82, 5 reals) or an ellipse, parabola or hyperbola (86,
+// 87, 88, 7 reals) from its start to its end limit as a plane polynomial
+// curve (type 11) followed by its whole arc range, in a new work table of
+// 8-byte reals in base1: curve_index and range_index := their 1-based
+// element indices there, word := the curve's length in words, handle :=
+// the table's (freed by the caller with detes). The arcs are the series of
+// the cosine and sine (hyperbolic for the hyperbola) of the parameter,
+// exact for the parabola, to the rounding of the reals: the curve at local
+// parameter s of an arc is the element at its parameter there, the arcs
+// cut the parameter interval evenly (each at most a sixteenth of a turn,
+// of the parabola's turn, or 0.25 of the hyperbola's parameter). A record
+// that gives no such curve (a radius or axis not above 0, an eccentricity
+// outside its kind, equal limits, a real that is not finite) or a refused
+// table: handle := 0 and nothing else written. base2 is not read.
 KOV_GEO_PLANE_API int32_t cancv2(const double* element, const int32_t* kind, double* base1, double* base2,
                                  int32_t* curve_index, int32_t* word, int32_t* range_index, int32_t* handle);
 // Whether an unlimited line (unit direction, point) meets a box of six

@@ -58,9 +58,15 @@ KOV_GEO_API int32_t wxplar(const double* curve, const double* surface, const dou
 // Prepares the sample table A (leading dimension N, M rows; 3 NSP + 2 NPL
 // + NLW columns) for the smoothing: a row equal to the one before it in
 // every column (a station stored twice) is taken out, the rows after it
-// moving up, and M lowered. FRACTION is not read. Result 0.
+// moving up, and M lowered. FRACTION is not used (its value is kept for
+// cbnin1_fraction). Result 0.
 KOV_GEO_API int32_t cbnin1(double* a, const int32_t* n, int32_t* m, const int32_t* nsp, const int32_t* npl,
                            const int32_t* nlw, const double* fraction);
+namespace kov::geo {
+// The FRACTION the last call of cbnin1 was given; NaN when it was given
+// none (a null address).
+KOV_GEO_API double cbnin1_fraction();
+}  // namespace kov::geo
 
 // ---- fillet sections between two patchwork surfaces (sweep_fillet_sections.cpp)
 // The centre O = S + D N of patch (I, J) of SURFACE at (U, V), N its unit

@@ -79,6 +79,9 @@ KOV_EXPORT std::size_t surface_curves_queued();
 // an answer for, curve by curve, in list order; cleared by
 // clear_surface_curve_log.
 KOV_EXPORT const std::vector<std::vector<int32_t>>& surface_curve_log();
+// The limit values wslim2 was handed, call by call (one a piece, or the
+// one value of option 0x100000); cleared with the log above.
+KOV_EXPORT const std::vector<std::vector<double>>& surface_curve_limits();
 KOV_EXPORT void clear_surface_curve_log();
 // Releases a curve object and its pieces (nothing for another handle).
 KOV_EXPORT void end_surface_curve(int32_t curve);

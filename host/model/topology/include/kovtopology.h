@@ -454,8 +454,9 @@ KOV_TOPO_API int32_t isgwtg(const int32_t* surfaces, const double* domains, cons
                             int32_t* flag, int32_t* status);
 // The edge-face computation's calls. isfrlxt: the two end marks of an edge
 // record (1: marked). isglcz (curve, start and end words, two words out,
-// two parameters out): the cap pair or the curve's words, then the
-// parameters of its ends. codsph: two reals
+// two parameters out): the cap pair or the curve's words (the address of
+// its record as adres1 gives it, then its surface), then the parameters
+// of its ends. codsph: two reals
 // (0 when unscripted; it has no status). isgwbef: candidate fillet
 // surfaces between two members: integers n, n surface identifiers, n flags
 // and kEdgeFaceWords words a candidate (for each member its two words and
@@ -563,11 +564,12 @@ KOV_TOPO_API int32_t istfp2(const int32_t* record, const int32_t* journal, int32
                             int32_t* last, int32_t* status);
 // type := the law type of a law record (its word 1).
 KOV_TOPO_API int32_t isgtou(const int32_t* law, int32_t* type, int32_t* status);
-// The length of a curve element (topo_features_lengths.cpp): a line's from
-// its end points, a circle's from its radius and angles, another conic's
-// along 1024 chords, a polynomial curve's by its arc length; 27 no element,
-// 186 a curve that cannot be measured, 3999 (traced) another kind.
-KOV_TOPO_API int32_t ysismp(const int32_t* element, double* length, int32_t* status);
+// The length of a curve (topo_features_lengths.cpp), named by its
+// identifier or its element number: a line's from its end points, a
+// circle's from its radius and angles, another conic's along 1024 chords,
+// a polynomial curve's by its arc length; 27 no element, 186 a curve that
+// cannot be measured, 3999 (traced) another kind.
+KOV_TOPO_API int32_t ysismp(const int32_t* curve, double* length, int32_t* status);
 
 // ------------------------------------------------ fillet corners (topo_features_corners.cpp)
 // The description of a face: records of kDescriptionReals reals (two
@@ -1178,7 +1180,7 @@ KOV_TOPO_API int32_t torgrz(const int32_t* code, const int32_t* failed, const in
                             const int32_t* answers, const int32_t* value, const double* reals);
 // Scripted (host computations; unscripted 3999 with a trace; the outputs in
 // this order): isfwct (answer only), ytfcmm (answer only), istsie (answer),
-// istf19, isfrolx, isfnet, isfmarq (answer only), isvvol (answer), isw000
+// istf19, isfrolx, isfnet, isfmarq (answer only), isw000
 // (the result solid), istcr1 (an identifier), isfrel (the relimitation
 // answers F(1), F(2)). isblvo(volume record, words, previous, edge)
 // (topo_features_walks.cpp): the edge record after `previous` (0: the
@@ -1193,7 +1195,19 @@ KOV_TOPO_API int32_t istf19(const int32_t* law, const int32_t* e1, const int32_t
                             const int32_t* limit, int32_t* status);
 KOV_TOPO_API int32_t isfrolx(const double* rolling, int32_t* status);
 KOV_TOPO_API int32_t isfnet(const int32_t* band, const int32_t* zero, int32_t* status);
-KOV_TOPO_API int32_t isvvol(const int32_t* band, int32_t* answer, int32_t* status);
+// isvvol(volume, answer, status) (topo_volume_check.cpp): the validity of a
+// volume of the loaded topology: the element loaded under a journal number
+// (made current), or a volume record an operation added: answer 0 when the
+// faces of its shells close (every edge use has a partner naming it back
+// that runs the same edge the other way, on another face or on the same
+// face across a seam), every loop runs on from each use's end to the next
+// one's start, and a volume element's faces look outward, its planar faces
+// running their outer loops counter-clockwise around their own normals
+// without two edges crossing; 1 when not closed, not consistent or a face
+// crossed or turned against its loop, 2 when turned inward. 27 outside a
+// journal or for no such volume. An answer a test queues is answered
+// instead.
+KOV_TOPO_API int32_t isvvol(const int32_t* volume, int32_t* answer, int32_t* status);
 KOV_TOPO_API int32_t isfmarq(const int32_t* band, int32_t* status);
 KOV_TOPO_API int32_t isw000(const int32_t* pass, const int32_t* band, const int32_t* journal, int32_t* result,
                             int32_t* status);

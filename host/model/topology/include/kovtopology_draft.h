@@ -150,8 +150,9 @@ KOV_TOPO_DR_API int32_t istde2(const int32_t* journal, int32_t* status);
 // Scripted: the merge of two coplanar faces, the sharp edge between two
 // faces, the extension of an edge's support, the new curves of a smoothed
 // edge (shleam: integers the two curves and the two flags; two work
-// curves on exact cylinders or cones that run from one end of their
-// sides' axes to the other are answered as they are), teta1 (a real).
+// curves along the generators of exact cylinders or cones are lengthened
+// to run from one end of their sides' axes to the other, those that do
+// answered as they are), teta1 (a real).
 KOV_TOPO_DR_API int32_t istcof(const int32_t* f1, const int32_t* f2, int32_t* words, int32_t* status);
 KOV_TOPO_DR_API int32_t istsia(const int32_t* f1, const int32_t* f2, const int32_t* zero, int32_t* work,
                                int32_t* status);
@@ -181,7 +182,10 @@ KOV_TOPO_DR_API int32_t todere(const int32_t* entry, const double* block, const 
 KOV_TOPO_DR_API int32_t todcla(int32_t* work, const int32_t* faces, const int32_t* n, const int32_t* edges,
                                const int32_t* senses, const double* block, double* low, double* high,
                                int32_t* status);
-// The next run of a chain: the whole chain (start 1, length n), then none.
+// The next run of a chain of n edges (identifiers): start 0 asks for the
+// first, else the run after start..start + length - 1; consecutive line
+// edges on one line are one run, any other edge a run of its own; length 0
+// past the chain's end.
 KOV_TOPO_DR_API int32_t todsco(const int32_t* n, const int32_t* edges, int32_t* start, int32_t* length,
                                int32_t* status);
 // Merge of two curves: scripted (the merged curve).

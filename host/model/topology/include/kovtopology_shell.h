@@ -13,8 +13,11 @@
 #define KOV_TOPO_SH_API KOV_EXTERN_C KOV_EXPORT
 
 // Simplifies the loaded topology (the marks of the faces, byte 42, and of
-// the edges, byte 62, say what may change; a flag is -1 when set);
-// c1, c2, c3 := what it did (c1 > 0: faces were taken out).
+// the edges, byte 62, say what may change; a flag is -1 when set): with
+// flag 1, marked faces that lie on one support and meet at an edge there
+// are merged (the other flags ask nothing more of this library); c1 := the
+// faces taken out (next-face link -1), c2 = c3 = 0 (no temporary element).
+// A queued answer stands in for it.
 KOV_TOPO_SH_API int32_t istsim(const int32_t* mode, const int32_t* f1, const int32_t* f2, const int32_t* f3,
                                const int32_t* f4, int32_t* c1, int32_t* c2, int32_t* c3, int32_t* status);
 // Appends to the caller's table of 4-byte integers (on `base`) the
@@ -88,10 +91,12 @@ KOV_TOPO_SH_API int32_t ypuvsa(const void* box, const int32_t* support, const do
                                int32_t* extra, int32_t* status);
 KOV_TOPO_SH_API int32_t womjpx(const int32_t* support, const double* zero, const double* start, const double* floor,
                                const int32_t* flags, const double* amounts, void* box, int32_t* status);
-// Scripted: the extension of an offset surface by the amounts of its
-// flagged sides (isgexf: the extended surface, then its box as five reals
-// when given), and the comparison of two curves on two surfaces (comare:
-// the answer, 1 when they agree, and a code).
+// The extension of an offset surface by the amounts of its flagged sides
+// (isgexf: the extended surface, then its box): an exact cylinder or cone
+// prolonged along its axis with the curves on it; another surface scripted
+// (the surface, then its box as five reals when given). Scripted: the
+// comparison of two curves on two surfaces (comare: the answer, 1 when they
+// agree, and a code).
 KOV_TOPO_SH_API int32_t isgexf(const int32_t* surface, const int32_t* flags, const double* amounts, const int32_t* whole,
                                const void* box, int32_t* canonical, const int32_t* kind, int32_t* extended,
                                void* box_out, int32_t* further, int32_t* status);
@@ -116,14 +121,16 @@ KOV_TOPO_SH_API int32_t tptavi(const int32_t* curve1, const int32_t* surface1, c
                                const double* tolerance, int32_t* answer, int32_t* failure, int32_t* status);
 // New data for the work curve of an edge (isgmdz: the curve, 1, 0, the
 // first index, the descriptor of a table of reals in `data`, taken over):
-// the curve element's own record keeps the curve; other data is not
-// served (3999).
+// the curve element's own record, or that of the edge the curve is a use's
+// curve of, keeps the curve; other data is not served (3999).
 KOV_TOPO_SH_API int32_t isgmdz(const int32_t* curve, const int32_t* one, const int32_t* zero, const int32_t* first,
                                int32_t* table, int32_t* status);
 // A point placed on a plane (isgrex: two patches, 1 and 1, and its two
-// coordinates in the plane) or on an exact cylinder or cone (its patches
-// along and round the axis and the fractions in them); scripted on a work
-// curve (the arc, then the parameter as a real).
+// coordinates in the plane), on an exact cylinder or cone (its patches
+// along and round the axis and the fractions in them) or on a work curve
+// in a support's parameters that passes through it (the arc and the
+// parameter); on another curve scripted (the arc, then the parameter as a
+// real).
 KOV_TOPO_SH_API int32_t isgrex(const int32_t* point, const int32_t* curve, int32_t* patch, double* parameter,
                                int32_t* status);
 // Scripted: the meetings of a work curve (its record, on the support whose

@@ -37,6 +37,119 @@ KOV_CONSTRUCTIONS_API int32_t ordfr1(const int32_t* n, const int32_t* ids, const
 KOV_CONSTRUCTIONS_API int32_t orcpnj(const int32_t* e, const int32_t* a, const int32_t* m, const int32_t* label,
                                      const int32_t* level, int32_t* first, int32_t* second);
 
+// The steps of the ordering. Extremities 2c - 1 and 2c are the start and
+// end of curve c; m = 2n; the m-by-m matrices are stored by columns: D the
+// squared distances (upper triangle), A the coincidences (0 apart, 1
+// joined, 2 a curve's own link while chains are built), B a working copy
+// of A; F one degenerate flag a curve, E one group label an extremity.
+//
+// The ordering proper: extremities, matrices, groups resolved, chains
+// built into the record (passed three times: header, items, vertices).
+// Statuses of giucnz, tmnext, ysismp, xyzvol (250); 27 a line that cannot
+// be clipped; 161 inconsistent data. The failing step alone is traced with
+// "ORDMN2;".
+KOV_CONSTRUCTIONS_API int32_t ordmn2(const int32_t* n, const int32_t* m, const int32_t* ids, const double* tolerance,
+                                     double* p, double* d, int32_t* a, int32_t* b, int32_t* f, int32_t* e,
+                                     int32_t* chains, int32_t* runs_per_chain, int32_t* run_count,
+                                     int32_t* items_per_run, double* record, double* record_items,
+                                     double* record_vertices, int32_t* valence, int32_t* ambiguity, int32_t* status);
+// An infinite line's two extremities clipped to the model cube of
+// half-size t3 - t1: replaced := all bits set and ends := the six reals;
+// replaced := 0 for any other curve. Status 1997 when the line cannot be
+// read or clipped (traced as 10000 times the step plus the status with
+// "EXTDINF ").
+KOV_CONSTRUCTIONS_API int32_t extdinf(const int32_t* identifier, unsigned char* replaced, double* ends,
+                                      int32_t* status);
+// Connected groups at level K among the extremities labelled L0: new
+// labels from last + 2, last := the last label handed out, count := the
+// groups formed. Answers 0.
+KOV_CONSTRUCTIONS_API int32_t ordccx(const int32_t* m, const int32_t* a, const int32_t* level, const int32_t* label,
+                                     int32_t* last, int32_t* e, int32_t* count);
+// The members of group L and the joins missing for it to be a clique at
+// level K. Answers 0.
+KOV_CONSTRUCTIONS_API int32_t orexam(const int32_t* e, const int32_t* a, const int32_t* m, const int32_t* label,
+                                     const int32_t* level, int32_t* members, int32_t* missing);
+// An ambiguous group L resolved by dropping its longest joins until every
+// group is a clique: last := the last label, extra := groups - 1, A
+// rewritten, valence := the most ends at one of the new groups, diameter
+// := their widest join. Status 161 (traced "ORAMBI;").
+KOV_CONSTRUCTIONS_API int32_t orambi(const int32_t* f, const double* d, const int32_t* m, const int32_t* label,
+                                     int32_t* a, int32_t* e, int32_t* last, int32_t* b, int32_t* extra,
+                                     int32_t* valence, double* diameter, int32_t* status);
+// Chains, vertices, runs and items from A (items as four 16-bit integers:
+// curve, sense, begin and end vertex; bit 0 of options writes the lowest
+// extremity of each vertex). Status 161 (traced "ORDFIB;").
+KOV_CONSTRUCTIONS_API int32_t ordfib(const int32_t* m, const int32_t* options, int32_t* a, int32_t* e,
+                                     int32_t* chains, int32_t* runs_per_chain, int32_t* items_per_run,
+                                     int32_t* runs, unsigned char* items, int32_t* placed,
+                                     unsigned char* vertex_ends, int32_t* vertices, int32_t* smallest,
+                                     int32_t* largest, int32_t* status);
+
+// The removal of negligible runs (runs of degenerate curves no longer than
+// the tolerance) hanging from a branch vertex or lying on a small cycle.
+// Run table: three integers a run (begin vertex, end vertex, class: 1
+// normal, 2 negligible, 3 pendant, 4 on a cycle, negative a candidate, 99
+// chosen). Valence table: one integer a vertex. Option block: 40 bytes,
+// six 32-bit key priorities then the distance and angle weights (reals at
+// bytes 24 and 32). Each traces its failing step alone with its text
+// ("ORDELI;" ...); status 161 inconsistent data or options.
+//
+// The whole removal on an ordering of ordfr1 (record, chain and run
+// outputs and A rewritten; m := 2n; kept := n less the curves removed).
+KOV_CONSTRUCTIONS_API int32_t ordeli(const int32_t* options, const int32_t* n, int32_t* m, const int32_t* ids,
+                                     const double* tolerance, const double* d, const int32_t* f, int32_t* chains,
+                                     int32_t* a, int32_t* runs_per_chain, int32_t* run_count,
+                                     int32_t* items_per_run, double* record, double* record_again,
+                                     int32_t* valence, int32_t* kept, int32_t* status);
+// The options decoded: 0 nothing asked; 1 pendant and cycle switches true
+// (logicals), whole-chain switch false, priorities (3, 4, 1, 2, 5, 6),
+// weights 1.0 and 5.0. The block is passed twice (integer and real views
+// of the same 40 bytes).
+KOV_CONSTRUCTIONS_API int32_t ordnoi(const int32_t* options, int32_t* pendant, int32_t* cycle, int32_t* whole,
+                                     int32_t* block, double* block_reals, int32_t* status);
+// The run table (3 x run count) and the valence table (vertex count) of
+// an ordered chain record; negligible := the runs of class 2.
+KOV_CONSTRUCTIONS_API int32_t ordegf(const int32_t* n, const int32_t* m, const int32_t* vertex_count,
+                                     const double* tolerance, const double* d, const int32_t* f,
+                                     const int32_t* run_count, const int32_t* items_per_run, double* record,
+                                     double* record_again, int32_t* valence, int32_t* runs, int32_t* negligible,
+                                     int32_t* status);
+// Class 3 for every negligible run hanging from a branch vertex; pendant
+// := their number.
+KOV_CONSTRUCTIONS_API int32_t ordetp(const int32_t* run_count, const int32_t* valence, int32_t* runs,
+                                     int32_t* pendant, int32_t* status);
+// Class 4 for the runs of the negligible cycles found by a depth-first
+// search; cycle_runs := their number. The vertex count and the valences
+// are not read.
+KOV_CONSTRUCTIONS_API int32_t ordafd(const int32_t* run_count, const int32_t* vertex_count, const int32_t* valence,
+                                     int32_t* runs, int32_t* cycle_runs, int32_t* status);
+// The unit tangents into the runs at their ends on branch vertices: the
+// tangent index table (2n 4-byte entries: 0 none, -1 null, else the
+// tangent's number) and the tangent table (three reals a tangent), each a
+// base and a work-table descriptor (handle, position, capacity, in use,
+// type) grown with sorall.
+KOV_CONSTRUCTIONS_API int32_t ordtgt(const int32_t* n, const int32_t* run_count, const int32_t* items_per_run,
+                                     double* record, double* record_again, const int32_t* ids,
+                                     const int32_t* runs, const int32_t* valence, void* index_base,
+                                     int32_t* index_descriptor, void* tangent_base, int32_t* tangent_descriptor,
+                                     int32_t* status);
+// The choice among the candidates (runs of negative class): class 99 for
+// the preferred ones by the keys of the option block, the other
+// candidates given back their positive class. The identifiers are not
+// read; the tangent tables are those of ordtgt, from their first entry.
+KOV_CONSTRUCTIONS_API int32_t ordcfe(const int32_t* run_count, const int32_t* items_per_run, double* record,
+                                     const int32_t* m, const double* d, const int32_t* ids, const int32_t* block,
+                                     const int32_t* tangent_index, const double* tangents, int32_t* runs,
+                                     int32_t* status);
+// The runs of class 99 removed: their curves cleared out of A, the chains
+// built again into the record, the run and valence tables rebuilt.
+KOV_CONSTRUCTIONS_API int32_t ordelf(const int32_t* n, const int32_t* m, const double* tolerance, const double* d,
+                                     const int32_t* f, int32_t* a, int32_t* chains, int32_t* runs_per_chain,
+                                     int32_t* run_count, int32_t* items_per_run, int32_t* runs, int32_t* valence,
+                                     double* record, double* record_again, int32_t* largest, int32_t* negligible,
+                                     int32_t* curves_out, int32_t* runs_out, int32_t* chains_lost,
+                                     int32_t* status);
+
 // ------------------------------------------------- plane elements
 // Records as arrays of reals: plane line (a, b, c, t1, t2), circle (cx, cy,
 // r, a1, a2), conic (e, x0, y0, a, phi, start, end), plane polynomial curve

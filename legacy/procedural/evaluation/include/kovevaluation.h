@@ -245,13 +245,14 @@ KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);
 // and 14 set bit 15 or 14 of a sub-volume's flag word, 99 clears both. sofrv0
 // marks the sub-volumes whose identifier is listed (count 0: all) in every
 // face record (filter 0) or in the one named, writes back the records it
-// changed and lists in result (capacity entries, used := entries) the
-// running numbers of the sub-volumes from each record's first change on.
+// changed and appends to the result table (descriptor and base; 4-byte
+// integers, grown by 20 entries when full) the running numbers of the
+// sub-volumes from each record's first change on.
 // sofrv1 gives the listed sub-volumes and the items around them the mode's
 // attributes through sofrv2 (15: shape 0; 14: line type 3; 99: shape 255
 // and line type 1); sofrvi does both.
 KOV_API int32_t sofrv0(const int32_t* element, const int32_t* filter, const int32_t* mode, const int32_t* identifiers,
-                       const int32_t* count, int32_t* result, const int32_t* capacity, int32_t* used, int32_t* status);
+                       const int32_t* count, int32_t* rdesc, void* rbase, int32_t* status);
 KOV_API int32_t sofrv1(const int32_t* element, const int32_t* spare, const int32_t* mode, const int32_t* items,
                        const int32_t* count, int32_t* status);
 KOV_API int32_t sofrv2(const int32_t* item, const int32_t* mode);

@@ -1080,5 +1080,5 @@ KOV_API int32_t ysrfsu(const int32_t* cone, const int32_t* pair, const int32_t* 
 // boundary of the surface: neighbouring patches, both close to the shared
 // boundary, every point of the first within the first tolerance of the
 // second's polyline. Status the callee's.
-KOV_EXTERN_C int32_t ysmebp2(const int32_t* pair, const int32_t* first, const int32_t* second,
-                             const double* tolerances, int32_t* flag, int32_t* status);
+KOV_API int32_t ysmebp2(const int32_t* pair, const int32_t* first, const int32_t* second, const double* tolerances,
+                        int32_t* flag, int32_t* status);

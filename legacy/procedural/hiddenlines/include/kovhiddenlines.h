@@ -53,7 +53,10 @@ class KOV_EXPORT KovLxHLRMotor {
   void SetOutputHiddenLines(int output);
   // The status of the last StartComputation (0 when it succeeded). The
   // lines go out edge by edge as they are cut: after a failed run (36 when
-  // the memory ran out) what was sent is an incomplete drawing.
+  // the memory ran out) what was sent is an incomplete drawing. A run that
+  // left out an instance it could not read (a damaged table, block or face)
+  // answers the status that instance was left out with: 0 only for a
+  // whole drawing.
   int LastStatus() const;
 
  protected:

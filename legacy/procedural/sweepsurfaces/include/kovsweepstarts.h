@@ -176,12 +176,12 @@ KOV_API int32_t dcoare(const double* surface, const double* curve, const int32_t
                        double* value);
 
 // Junction smoother of a curve record (type 111 space, 1 law, else plane;
-// billet: plane arcs with a tag element after each header, a junction of
-// equal tags left as it is): arcs raised to 2 KC coefficients, then at
-// each junction both ends put at their mean, for KC >= 2 the end legs laid
-// on one line through it, for KC = 3 both ends given the harmonic mean of
-// their turning radii. OUT the record, LEN its length; billat also stores
-// the arcs' boxes. Result 0.
+// billet: plane arcs with a tag element after each header and no box, a
+// junction of different tags left as it is): arcs raised to 2 KC
+// coefficients, then at each junction both ends put at their mean, for
+// KC >= 2 the end legs laid on one line through it, for KC = 3 both ends
+// given the harmonic mean of their turning radii. OUT the record, LEN its
+// length; billat also stores the arcs' boxes. Result 0.
 KOV_API int32_t billot(const double* rec, double* out, int32_t* len, const int32_t* kc);
 KOV_API int32_t billat(const double* rec, double* out, int32_t* len, const int32_t* kc);
 KOV_API int32_t billet(const double* rec, double* out, int32_t* len, const int32_t* kc);

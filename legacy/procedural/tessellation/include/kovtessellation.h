@@ -204,6 +204,12 @@ bool six_reals_asked();
 // and the interface's setting of it.
 bool solid_element_asked();
 void set_solid_element(bool on);
+// The faces the last mesher run gave up because their meshing failed,
+// forgiven by the face error tolerance: the run's mesh lacks them, and its
+// callers say so. Their number, and the identifier of the k-th (1-based,
+// in the order given up; 0 past the number).
+int32_t given_up_count();
+int32_t given_up_face(int32_t k);
 }  // namespace kov::tess
 // Facets and bars of the loaded face's cells (27 a ring that leaves its cell
 // or stops; 36 the tables are full). Answers 0.

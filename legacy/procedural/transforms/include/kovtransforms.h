@@ -34,6 +34,23 @@ KOV_TRANSFORMS_API int32_t gsoiet(const int32_t* context, const int32_t* entity,
 // set; nothing is left on failure.
 KOV_TRANSFORMS_API int32_t gsgots(const int32_t* context, const int32_t* surface, int32_t* curve, int32_t* point_a,
                                   int32_t* point_b, int32_t* status);
+// The form of a surface (type 5) with its axis and a ten-real description:
+// from its analytic description (record 51) kind 1 to 5 by its code (5, 7,
+// 9, 11, another), points and directions taken into the current axis
+// system while the transformation switch is 1; otherwise kind 6 for a
+// translational surface (gsgots; the axis its translation), 7 for another,
+// 0 when its patchwork cannot be analysed (always 0 for gstisf3); gstisf2
+// also finds a translational surface that is planar (kind 10: the plane's
+// frame, the origin at its corners' centre). sub: 1 a regular patchwork, 2
+// planar. Status 27 not a surface (surface, type, subtype), 110 a
+// description shorter than its code, 1997 no patchwork record, 4302 a
+// planar candidate without four distinct corners.
+KOV_TRANSFORMS_API int32_t gstisf(const int32_t* context, const int32_t* surface, int32_t* kind, int32_t* sub,
+                                  double* axis, double* description, int32_t* status);
+KOV_TRANSFORMS_API int32_t gstisf2(const int32_t* context, const int32_t* surface, int32_t* kind, int32_t* sub,
+                                   double* axis, double* description, int32_t* status);
+KOV_TRANSFORMS_API int32_t gstisf3(const int32_t* context, const int32_t* surface, int32_t* kind, int32_t* sub,
+                                   double* axis, double* description, int32_t* status);
 // Ends of a line or curve: flags, parameters (degrees for types 20, 21, 82,
 // 86), with option 1 a point entity at each finite end, and the infinity
 // flags. Status 6, 14 (plane entity off the current plane), 500 option
@@ -439,6 +456,28 @@ KOV_TRANSFORMS_API int32_t gsoxlz(const int32_t* context, const int32_t* solid, 
 KOV_TRANSFORMS_API int32_t gscpc3(const int32_t* context, const int32_t* option, const int32_t* curves,
                                   const int32_t* skin, const int32_t* reuse, const double* tolerance,
                                   int32_t* kind, int32_t* result, int32_t* status);
+// Whether two entities (points, curves, surfaces, in space or in the
+// plane) lie within the tolerance of each other: answer 1 or 0, written on
+// success only. A composite is taken as one temporary polynomial curve.
+// Status 6 not found, 27 kind not accepted (entity, type, subtype), 4607 a
+// plane entity with a space one, 4911 entity 1 of higher dimension than
+// entity 2, 8119 tolerance outside 0 to twice the third tolerance.
+KOV_TRANSFORMS_API int32_t gsdiee(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
+                                  const double* tolerance, int32_t* answer, int32_t* status);
+// The pieces of a composite curve (interface code 12) as new elements,
+// temporary when the temporary-result flag is set: count := the pieces
+// made (a line or conic piece of no extent, a polynomial piece without an
+// arc are skipped), pieces(1..count) their entities; the curves on
+// supports that hang on a permanent piece are drawn again on the new one.
+// Status 6, 27, 2001, 2002, 7 or 1997 a definition refused.
+KOV_TRANSFORMS_API int32_t gsctccf(const int32_t* context, const int32_t* curve, int32_t* count, int32_t* pieces,
+                                   int32_t* status);
+// Whether two curves (interface codes 2 and 3) coincide: answer non-zero
+// on success; status 2520 (entities and the gap in the error record) when
+// they do not, 417 a curve the comparison cannot read, 1997 the same
+// entity twice, 6, 27, 2001, 2002.
+KOV_TRANSFORMS_API int32_t gscte2f(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
+                                   int32_t* answer, int32_t* status);
 
 #ifdef __cplusplus
 namespace kov::trf {
