@@ -382,7 +382,9 @@ void curves(Reader& in, Solids& solids) {
   }
   const int32_t context = 0, senses[2] = {in.byte() % 3 - 1, in.byte() % 3 - 1};
   int32_t result = 0, status = 0;
-  check_answer("gcwsru", gcwsru(&context, lines, senses, &result, &status), status);
+  // On failure gcwsru answers what giufin answers: a true logical (-1).
+  const int32_t ruled = gcwsru(&context, lines, senses, &result, &status);
+  check_answer("gcwsru", ruled == kov::kTrue ? 1 : ruled, status);
   const int32_t other = in.byte() & 1 ? lines[1] : some_id(in, solids);
   int32_t count = 0, stack = 0;
   status = 0;
