@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "hlr_host.h"
+#include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
@@ -225,14 +226,21 @@ class FuzzHost : public kov::test::PolyhedraHost {
   }
 };
 
-void hidden_lines(Reader& in, const std::vector<double>& damaged, int32_t element) {
-  // The generated cylinder as a model element.
+void hidden_lines(Reader& in, const std::vector<double>& damaged, int32_t element, int32_t support) {
+  // The generated cylinder as a model element. The motor leaves out a face
+  // its mesher gives up and draws the others, and then answers the status
+  // it was left out with: a support record that does not hold together is
+  // never answered as a whole view.
   if (element != 0) {
+    int32_t address = 0, length = 0;
+    const int32_t two = 2;
+    const bool sound = adres1(&support, &two, &address, &length) == 0 &&
+                       kov::curves::patchwork_holds(kov::shw::record(address), length);
     kov::test::ModelElementHost host(element);
     host.keep = false;
     host.StartComputation();
     const int s = host.LastStatus();
-    if (s != 0 && host.headers != 0) broken("a refused run drew", s, host.headers);
+    if (!sound && s == 0) broken("a damaged support drawn as a whole view", s, host.headers);
     return;
   }
   std::vector<kov::test::PolyhedraHost::Instance> instances;
@@ -688,7 +696,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data_in, std::size_t size) 
       case 0: tessellate(in, solids, true); break;
       case 1: tessellate(in, solids, false); break;
       case 2: mass(in, solids); break;
-      case 3: hidden_lines(in, solids.damaged, solids.support != 0 ? solids.volume[0] : 0); break;
+      case 3: hidden_lines(in, solids.damaged, solids.support != 0 ? solids.volume[0] : 0, solids.support); break;
       case 4: sweep(in, m, solids.support); break;
       case 5: generate(in, solids); break;
       case 6: tessellate_faces(in, solids); break;

@@ -3,17 +3,23 @@
 // damaged one word at a time (the counts and lengths of its header and of
 // each patch's header made huge, negative or zero, whole words made no
 // number, the boxes and coefficients of its first and last patches made no
-// number or huge, its codes changed), and every entry that reads it runs on
+// number or huge, its codes changed; then each word in turn made no number,
+// every word of a record of a few patches and, of a larger one, every word
+// but the inner coefficients), and every entry that reads it runs on
 // the solid: the triangle tables (gcwtri, gcwtrs, gcwtrr), the mass
 // properties (gsdifv), the mesh structure of each face (yszbcv), the
 // hidden-line motor, a swept surface tangent to the cylinder's support
-// (gsscc2) and the integrity check. A record that does not hold together
+// (gsscc2) and the integrity check. The curves the faces keep for their
+// edges in their support's parameters (on the mesher's fixture cylinder
+// too, whose discs keep theirs on planes) are damaged each word in turn
+// the same way. A record that does not hold together
 // is refused by each with its status, the faces on it left out where the
 // entry leaves out a face it cannot mesh; a changed code (which steers some
 // readers) gives a well-formed answer. None reads or writes outside a table
 // (the program runs under the sanitizers too), none keeps a table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -55,10 +61,15 @@ using kov::test::Pile;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The solids, generated from their nodes as a host asks for them.
-enum class Shape { kCylinder, kSphere, kTorus };
-const char* name_of(Shape s) { return s == Shape::kCylinder ? "cylinder" : s == Shape::kSphere ? "sphere" : "torus"; }
+// The mesher's fixture cylinder besides: its faces keep the curves of their
+// edges in their support's parameters.
+enum class Shape { kCylinder, kSphere, kTorus, kKeptCurves };
+const char* name_of(Shape s) {
+  return s == Shape::kCylinder ? "cylinder" : s == Shape::kSphere ? "sphere" : s == Shape::kTorus ? "torus" : "kept_curves";
+}
 
 int32_t generate(kov::fx::Model& m, Shape shape) {
+  if (shape == Shape::kKeptCurves) return kov::fx::meshing_cylinder(m, 1.0, 2.0, 21).volume;
   std::vector<double> w;
   int32_t node = 0;
   if (shape == Shape::kCylinder) {
@@ -163,6 +174,27 @@ std::vector<Damage> damages(const std::vector<double>& rec) {
     }
     at += h.f1;
   }
+  // Each word in turn made no number: every word of a record of a few
+  // patches; of a larger one every word of each patch's header, codes and
+  // boxes and the first and last coefficient of each coordinate. Only the
+  // codes word of a patch is not checked (a code that is no number is a
+  // record of another surface).
+  const bool every = rec.size() <= 600;
+  std::set<int32_t> made;
+  for (const Damage& d : out)
+    if (d.field == 0 && std::isnan(d.value)) made.insert(d.word);
+  at = cv::kSurfaceFirstPatch;
+  for (int p = 1; p <= patches; ++p) {
+    const cv::HeaderWord h = cv::header(rec.data(), at);
+    const int32_t block = h.f2 * h.f3, first = at + cv::kPatchCoefficients - 1;
+    for (int32_t w = at; w < at + h.f1; ++w) {
+      const int32_t c = w - first;
+      if (made.count(w) || (!every && c >= 0 && c % block != 0 && c % block != block - 1)) continue;
+      out.push_back({"patch " + std::to_string(p) + " word " + std::to_string(w - at + 1) + " no number", w, 0, 0,
+                     kNaN, w != at + 1});
+    }
+    at += h.f1;
+  }
   return out;
 }
 
@@ -247,8 +279,8 @@ class DamagedSupports : public ::testing::TestWithParam<Shape> {
  protected:
   void SetUp() override {
     ysyinc();
-    set_model_tolerances();
     shape = GetParam();
+    set_model_tolerances();
     solid = generate(m, shape);
     ASSERT_NE(solid, 0);
     faces = faces_of(solid);
@@ -266,6 +298,11 @@ class DamagedSupports : public ::testing::TestWithParam<Shape> {
   // Lengths to 1e-6, a relative chord tolerance of 0.01; every other word
   // of the set 0, whatever a test before left in it.
   void set_model_tolerances() {
+    // The mesher's fixture cylinder is made for a first tolerance of 0.1.
+    if (shape == Shape::kKeptCurves) {
+      m.tolerance_set({0.1, 1e-6, 1e6, 1e-12, 0, 0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+      return;
+    }
     m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9, 0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                      0});
   }
@@ -342,10 +379,14 @@ class DamagedSupports : public ::testing::TestWithParam<Shape> {
 
   // Runs every entry on the solid with its support's record damaged (as
   // generated for none).
-  Results run(const Damage* d) {
+  Results run(const Damage* d, int32_t element = 0) {
     Results r;
     const Snapshot before = snapshot();
-    double* rec = m.record(support, 2);
+    double* rec = m.record(element != 0 ? element : support, 2);
+    const int32_t address_two = 2;
+    int32_t address = 0, length = 0, target = element != 0 ? element : support;
+    adres1(&target, &address_two, &address, &length);
+    const std::vector<double> kept(rec, rec + length);
     if (d != nullptr) apply(rec, *d);
     const int32_t tables = work_tables(), stacks = kov::test::pool_blocks(0);
     mesh(0, &r.tri);
@@ -369,8 +410,14 @@ class DamagedSupports : public ::testing::TestWithParam<Shape> {
         if (s.answer == 0 && structure != 0) {
           const std::vector<int32_t> rows = kov::test::rows_of(structure);
           s.vertices = rows[kov::mesh::kVertices - 1];
-          for (double x : kov::test::table_of<double>(rows[kov::mesh::kVertexTable - 1]))
-            s.finite = s.finite && std::isfinite(x);
+          // The vertices the structure holds; the table's room beyond them
+          // is not written.
+          int32_t table = rows[kov::mesh::kVertexTable - 1], width = 0, room = 0, st2 = 0;
+          yutinf(&table, &width, &room, &st2);
+          const std::vector<double> words = kov::test::table_of<double>(table);
+          const std::size_t used =
+              std::min(words.size(), static_cast<std::size_t>(std::max(s.vertices, 0)) * width / sizeof(double));
+          for (std::size_t k = 0; k < used; ++k) s.finite = s.finite && std::isfinite(words[k]);
         }
         if (s.answer != 0) {
           EXPECT_EQ(structure, 0);
@@ -391,7 +438,7 @@ class DamagedSupports : public ::testing::TestWithParam<Shape> {
     r.tables_kept = work_tables() - tables;
     r.stacks_kept = kov::test::pool_blocks(0) - stacks;
     r.problems = kov::fx::verify();
-    std::memcpy(rec, record.data(), record.size() * sizeof(double));
+    std::memcpy(rec, kept.data(), kept.size() * sizeof(double));
     take_back(before);
     return r;
   }
@@ -429,6 +476,85 @@ void expect_mesh(const char* entry, const Mesh& got, const Mesh& sound, bool ref
   for (int32_t f : damaged_faces) EXPECT_EQ(got.per_face.count(f) ? got.per_face.at(f) : 0, 0) << f;
 }
 
+// What every entry gives on the solid with a record damaged, against the
+// sound solid's: a mesh, mass properties, face structures, a drawing and
+// (on the cylinder) swept bands that are refused with a status or well
+// formed; no table kept and the model passing its integrity check. A
+// support that does not hold together (`refused`) is read by every entry:
+// each refuses it or leaves out the faces on it (`damaged_faces`) and says
+// so. A curve of a face's edge (`curve`) is read by the entries that mesh
+// or measure that face alone, which the test does not name: one that does
+// not hold together is refused by one entry at least, and any face may be
+// the one left out.
+void expect_answers(const Results& got, const Results& sound, bool refused, const std::vector<int32_t>& damaged_faces,
+                    bool curve = false) {
+  const bool support = refused && !curve;
+  const auto on_damaged = [&](int32_t face) {
+    for (int32_t f : damaged_faces)
+      if (f == face) return true;
+    return curve;
+  };
+  expect_mesh("gcwtri", got.tri, sound.tri, support, {});
+  expect_mesh("gcwtrs", got.trs, sound.trs, support, damaged_faces);
+  expect_mesh("gcwtrr", got.trr, sound.trr, support, damaged_faces);
+  int32_t refusals = (got.tri.answer == 1) + (got.trs.answer == 1) + (got.trr.answer == 1);
+  // The mass properties: refused (1997), or figures that are numbers.
+  ASSERT_TRUE(got.mass_answer == 0 || got.mass_answer == 1);
+  if (got.mass_answer == 1) {
+    EXPECT_EQ(got.mass_status, sound.mass_answer == 0 ? 1997 : sound.mass_status);
+    EXPECT_TRUE(got.mass.empty());
+    refusals += sound.mass_answer == 0;
+  } else {
+    EXPECT_FALSE(support);
+    EXPECT_EQ(got.mass_status, 0);
+    ASSERT_EQ(got.mass.size(), sound.mass.size());
+    for (std::size_t k = 1; k < got.mass.size(); ++k) EXPECT_TRUE(std::isfinite(got.mass[k])) << k;
+  }
+  // Each face's structure: refused on the damaged record, as sound on
+  // the others.
+  for (const auto& [face, s] : got.faces) {
+    ASSERT_TRUE(s.answer == 0 || s.answer == 1) << face;
+    if (s.answer == 1) {
+      EXPECT_NE(s.status, 0) << face;
+      EXPECT_TRUE(on_damaged(face)) << face;
+      ++refusals;
+    } else {
+      EXPECT_EQ(s.status, 0) << face;
+      EXPECT_FALSE(support && on_damaged(face)) << face;
+      EXPECT_TRUE(s.finite) << face;
+      if (!on_damaged(face)) {
+        EXPECT_EQ(s.vertices, sound.faces.at(face).vertices) << face;
+      }
+    }
+  }
+  // The drawing: without the faces of a damaged support (the motor leaves
+  // out a face the mesher cannot mesh and says so), or refused.
+  if (got.motor_status != 0) refusals += sound.motor_status == 0;
+  if (support && sound.motor_status == 0) {
+    EXPECT_NE(got.motor_status, 0);
+    EXPECT_LT(got.motor_headers, sound.motor_headers);
+  }
+  if (refused) {
+    EXPECT_GT(refusals, 0);
+  }
+  // The swept bands, from the support alone: refused, or bands of the
+  // cylinder when it still is.
+  if (!sound.swept.empty() && !curve) {
+    ASSERT_TRUE(got.sweep_answer == 0 || got.sweep_answer == 1);
+    if (got.sweep_answer == 1) {
+      EXPECT_NE(got.sweep_status, 0);
+    } else {
+      EXPECT_FALSE(refused);
+      EXPECT_EQ(got.sweep_status, 0);
+      for (const std::vector<double>& s : got.swept)
+        EXPECT_TRUE(cv::patchwork_holds(s.data(), static_cast<int64_t>(s.size())));
+    }
+  }
+  EXPECT_EQ(got.tables_kept, 0);
+  EXPECT_EQ(got.stacks_kept, 0);
+  EXPECT_EQ(got.problems, std::vector<std::string>{});
+}
+
 TEST_P(DamagedSupports, EveryEntryRefusesASupportThatDoesNotHoldTogether) {
   // The structure builder keeps its scratch tables from one call to the
   // next: a first run makes them.
@@ -459,56 +585,7 @@ TEST_P(DamagedSupports, EveryEntryRefusesASupportThatDoesNotHoldTogether) {
     apply(damaged.data(), d);
     EXPECT_EQ(cv::patchwork_holds(damaged.data(), static_cast<int64_t>(damaged.size())), !d.refused);
     const Results got = run(&d);
-    expect_mesh("gcwtri", got.tri, sound.tri, d.refused, {});
-    expect_mesh("gcwtrs", got.trs, sound.trs, d.refused, on_support);
-    expect_mesh("gcwtrr", got.trr, sound.trr, d.refused, on_support);
-    // The mass properties: refused (1997), or figures that are numbers.
-    ASSERT_TRUE(got.mass_answer == 0 || got.mass_answer == 1);
-    if (got.mass_answer == 1) {
-      EXPECT_EQ(got.mass_status, 1997);
-      EXPECT_TRUE(got.mass.empty());
-    } else {
-      EXPECT_FALSE(d.refused);
-      EXPECT_EQ(got.mass_status, 0);
-      ASSERT_EQ(got.mass.size(), sound.mass.size());
-      for (std::size_t k = 1; k < got.mass.size(); ++k) EXPECT_TRUE(std::isfinite(got.mass[k])) << k;
-    }
-    // Each face's structure: refused on the damaged record, as sound on
-    // the others.
-    for (const auto& [face, s] : got.faces) {
-      ASSERT_TRUE(s.answer == 0 || s.answer == 1) << face;
-      if (s.answer == 1) {
-        EXPECT_NE(s.status, 0) << face;
-        EXPECT_TRUE(on_damaged(face)) << face;
-      } else {
-        EXPECT_EQ(s.status, 0) << face;
-        EXPECT_FALSE(d.refused && on_damaged(face)) << face;
-        EXPECT_TRUE(s.finite) << face;
-        if (!on_damaged(face)) {
-          EXPECT_EQ(s.vertices, sound.faces.at(face).vertices) << face;
-        }
-      }
-    }
-    // The drawing: without the faces of a damaged record (the motor leaves
-    // out a face the mesher cannot mesh), or refused.
-    if (d.refused && got.motor_status == 0) {
-      EXPECT_LT(got.motor_headers, sound.motor_headers);
-    }
-    // The swept bands: refused, or bands of the cylinder when it still is.
-    if (shape == Shape::kCylinder) {
-      ASSERT_TRUE(got.sweep_answer == 0 || got.sweep_answer == 1);
-      if (got.sweep_answer == 1) {
-        EXPECT_NE(got.sweep_status, 0);
-      } else {
-        EXPECT_FALSE(d.refused);
-        EXPECT_EQ(got.sweep_status, 0);
-        for (const std::vector<double>& s : got.swept)
-          EXPECT_TRUE(cv::patchwork_holds(s.data(), static_cast<int64_t>(s.size())));
-      }
-    }
-    EXPECT_EQ(got.tables_kept, 0);
-    EXPECT_EQ(got.stacks_kept, 0);
-    EXPECT_EQ(got.problems, std::vector<std::string>{});
+    expect_answers(got, sound, d.refused, on_support);
   }
   // The solid as it was: the same mesh once the record is back.
   const Results again = run(nullptr);
@@ -516,9 +593,73 @@ TEST_P(DamagedSupports, EveryEntryRefusesASupportThatDoesNotHoldTogether) {
   EXPECT_EQ(again.mass_answer, 0);
 }
 
+// The curves the faces on the support keep for their edges in its
+// parameters, each word in turn made no number: a curve that no longer
+// holds together (every word of these is checked) is refused by each entry
+// that reads it, as a support is.
+class DamagedFaceCurves : public DamagedSupports {};
+
+TEST_P(DamagedFaceCurves, EveryEntryRefusesAFaceCurveThatDoesNotHoldTogether) {
+  run(nullptr);
+  const Results sound = run(nullptr);
+  // (The mesher's fixture cylinder is drawn without a face at these
+  // tolerances, and has no mass properties: those are not compared.)
+  ASSERT_EQ(sound.tri.answer, 0);
+  for (const auto& [face, s] : sound.faces) {
+    ASSERT_EQ(s.answer, 0) << face << " " << s.status;
+    ASSERT_TRUE(s.finite) << face;
+  }
+  // Every curve of a face's edge in the model, on a patchwork (its counts)
+  // or a plane (one patch), that an entry reads: one whose arc count made 0
+  // is refused by some entry (the mesher's fixture keeps curves for its
+  // discs that no entry reads).
+  std::vector<std::pair<int32_t, std::pair<int, int>>> curves;
+  for (const auto& [n, e] : kov::cdb::table()) {
+    int32_t on = n, s = 0, kind = 0;
+    if ((e.type == 232 ? e.subtype : e.type) != 249 || recfon(&on, &s, &kind) != 0) continue;
+    int32_t word = 0, address = 0, nu = 0, nv = 0;
+    const bool patchwork = kind == 5 && adrsur(&s, &word, &address, &nu, &nv) == 1;
+    const double* srec = patchwork ? kov::shw::record(address) : nullptr;
+    const Damage none{"no arc", 1, 1, 0, 0, true};
+    const Results probe = run(&none, n);
+    if (probe.tri.answer == 0 && probe.mass_answer == sound.mass_answer && probe.motor_status == sound.motor_status) {
+      bool read = false;
+      for (const auto& [face, st] : probe.faces) read = read || st.answer != 0;
+      if (!read) continue;
+    }
+    curves.push_back({n, {srec ? cv::field(srec, 1, 1) : 1, srec ? cv::field(srec, 1, 2) : 1}});
+  }
+  if (shape == Shape::kKeptCurves) {
+    ASSERT_FALSE(curves.empty());
+  }
+  // Two of them, for the time each word takes.
+  if (curves.size() > 2 && shape != Shape::kKeptCurves) curves.resize(2);
+  for (const auto& [curve, counts] : curves) {
+    const auto [rows, columns] = counts;
+    int32_t address = 0, length = 0, element = curve;
+    const int32_t two = 2;
+    ASSERT_EQ(adres1(&element, &two, &address, &length), 0);
+    const std::vector<double> kept(kov::shw::record(address), kov::shw::record(address) + length);
+    ASSERT_GT(cv::surface_curve_words(kept.data(), length, true, rows, columns), 0);
+    for (int32_t w = 1; w <= length; ++w) {
+      SCOPED_TRACE(std::string(name_of(shape)) + ": curve " + std::to_string(curve) + " word " + std::to_string(w));
+      const Damage d{"no number", w, 0, 0, kNaN, true};
+      std::vector<double> damaged = kept;
+      apply(damaged.data(), d);
+      const bool refused = cv::surface_curve_words(damaged.data(), length, true, rows, columns) == 0;
+      const Results got = run(&d, curve);
+      expect_answers(got, sound, refused, on_support, true);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Generated, DamagedSupports,
                          ::testing::Values(Shape::kCylinder, Shape::kSphere, Shape::kTorus),
+                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string(name_of(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Generated, DamagedFaceCurves,
+                         ::testing::Values(Shape::kCylinder, Shape::kSphere, Shape::kTorus, Shape::kKeptCurves),
                          [](const ::testing::TestParamInfo<Shape>& info) { return std::string(name_of(info.param)); });
 
 }  // namespace
 }  // namespace damaged_supports
+

@@ -35,8 +35,9 @@ double* element_record(int32_t element, int32_t kind, int32_t* length) {
 
 // Whether a curve record of `length` words holds the face arcs first..last
 // inside the record, each on a patch of a support of rows x columns
-// patches (0: not counted): a record of another form is refused before it
-// is read.
+// patches (a plane is one patch): a record of another form is refused
+// before it is read, since the patch an arc names indexes the face's grid
+// lines.
 bool face_arcs_fit(const double* rec, int32_t length, int32_t first, int32_t last, int32_t rows, int32_t columns) {
   return kov::curves::surface_curve_words(rec, length, true, rows, columns) > 0 && first >= 1 && first <= last &&
          last <= h16(rec, 0);
@@ -265,7 +266,7 @@ int32_t ysyfa2(const int32_t* skip, const int32_t* /*face*/, const int32_t* firs
         }
         // The patches its arcs name index the face's tables, sized by the
         // support's counts.
-        if (!face_arcs_fit(arcs, arcs_length, a_first, a_last, *type == 5 ? st.ncu : 0, *type == 5 ? st.ncv : 0)) {
+        if (!face_arcs_fit(arcs, arcs_length, a_first, a_last, st.ncu, st.ncv)) {
           *status = 186, step_no = 1;
           break;
         }
