@@ -12,7 +12,9 @@
 // one whose first byte is 0xE0 to 0xEF instead generates a cylinder, damages
 // words of its curved support's record with bytes of the input, and puts it
 // in the place of the first fixture solid, as the element the hidden-line
-// motor draws and as the surface a sweep is tangent to.
+// motor draws and as the surface a sweep is tangent to; one whose first
+// byte is 0xF0 to 0xFF damages words of a curve the first fixture solid's
+// faces keep for their edges.
 // Every call must end, answer 0 or 1 with a status on failure, give back
 // every table it took, and leave the model passing its integrity check.
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
+#include "cdbtable.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovconstructions.h"
@@ -610,6 +613,23 @@ void mesh_structure(Reader& in, Solids& solids) {
 }
 }  // namespace
 
+// Words of a stored record of `length` words damaged with bytes of the
+// input: words made any 8 bytes, or 16-bit fields (counts and lengths) made
+// any value, at places the input gives.
+void damage_words(Reader& in, double* rec, int32_t length) {
+  const uint8_t count = in.byte() % 9;
+  for (uint8_t k = 0; k < count; ++k) {
+    const int32_t word = static_cast<int32_t>((static_cast<uint32_t>(in.byte()) << 8 | in.byte()) % length) + 1;
+    const uint8_t field = in.byte() % 5;
+    if (field == 0) {
+      rec[word - 1] = in.real();
+    } else {
+      const int16_t v = static_cast<int16_t>(static_cast<uint16_t>(in.byte()) << 8 | in.byte());
+      kov::store<int16_t>(rec, 8u * static_cast<std::size_t>(word - 1) + 2u * (field - 1), v);
+    }
+  }
+}
+
 // The cylinder of radius 1 and height 2 made by the solid generation from
 // its node, its curved support's record damaged with bytes of the input:
 // words made any 8 bytes, or 16-bit fields (counts and lengths) made any
@@ -636,20 +656,25 @@ void damaged_cylinder(Reader& in, Solids& solids) {
   const int32_t two = 2;
   int32_t address = 0, length = 0;
   if (adres1(&solids.support, &two, &address, &length) != 0 || length < 1) broken("the support has no record");
-  double* rec = kov::shw::record(address);
-  const uint8_t count = in.byte() % 9;
-  for (uint8_t k = 0; k < count; ++k) {
-    const int32_t word = static_cast<int32_t>((static_cast<uint32_t>(in.byte()) << 8 | in.byte()) % length) + 1;
-    const uint8_t field = in.byte() % 5;
-    if (field == 0) {
-      rec[word - 1] = in.real();
-    } else {
-      const int16_t v = static_cast<int16_t>(static_cast<uint16_t>(in.byte()) << 8 | in.byte());
-      kov::store<int16_t>(rec, 8u * static_cast<std::size_t>(word - 1) + 2u * (field - 1), v);
-    }
-  }
+  damage_words(in, kov::shw::record(address), length);
   solids.volume[0] = solid;
   solids.faces[0] = faces;
+}
+
+// The mesher's fixture cylinder (the first fixture solid), one of the
+// curves its faces keep for their edges in their supports' parameters
+// damaged with bytes of the input as above.
+void damaged_face_curve(Reader& in, Solids& solids) {
+  solids.pick(0);
+  std::vector<int32_t> curves;
+  for (const auto& [n, e] : kov::cdb::table())
+    if ((e.type == 232 ? e.subtype : e.type) == 249) curves.push_back(n);
+  if (curves.empty()) broken("the fixture cylinder keeps no curve of its edges");
+  int32_t curve = curves[in.byte() % curves.size()];
+  const int32_t two = 2;
+  int32_t address = 0, length = 0;
+  if (adres1(&curve, &two, &address, &length) != 0 || length < 1) broken("the curve has no record");
+  damage_words(in, kov::shw::record(address), length);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data_in, std::size_t size) {
@@ -667,6 +692,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data_in, std::size_t size) 
   const uint8_t first = in.byte();
   if ((first & 0xF0) == 0xE0) {
     damaged_cylinder(in, solids);
+  } else if ((first & 0xF0) == 0xF0) {
+    damaged_face_curve(in, solids);
   } else if (first & 1) {
     solids.damaged = kov::fx::polyhedral_block(kov::fx::box_vertices({0, 0, 0}, {1, 1, 1}), kov::fx::box_faces());
     auto* b = reinterpret_cast<unsigned char*>(solids.damaged.data());
