@@ -8,7 +8,13 @@
 // yszetr and yszraf) on the fixture solids, each with tolerances, steps,
 // counts, identifiers, view matrices and coordinates taken from the input.
 // An input whose first byte is odd first damages the stored block of the
-// polyhedral cube and the hidden-line host's table with bytes of the input.
+// polyhedral cube and the hidden-line host's table with bytes of the input;
+// one whose first byte is 0xE0 to 0xEF instead generates a cylinder, damages
+// words of its curved support's record with bytes of the input, and puts it
+// in the place of the first fixture solid, as the element the hidden-line
+// motor draws and as the surface a sweep is tangent to; one whose first
+// byte is 0xF0 to 0xFF damages words of a curve the first fixture solid's
+// faces keep for their edges.
 // Every call must end, answer 0 or 1 with a status on failure, give back
 // every table it took, and leave the model passing its integrity check.
 #include <algorithm>
@@ -24,13 +30,17 @@
 #include <vector>
 
 #include "hlr_host.h"
+#include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "cdbtable.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovconstructions.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
 #include "kovgeneration.h"
+#include "kovlxgutil.h"
 #include "kovlxsystem.h"
 #include "kovmeshstructure.h"
 #include "kovsolidtree.h"
@@ -110,6 +120,7 @@ struct Solids {
   int32_t volume[6] = {};
   std::vector<int32_t> faces[6];
   std::vector<double> damaged;  // the polyhedral cube's block, when damaged
+  int32_t support = 0;          // the generated cylinder's support, when damaged
   int32_t pick(uint8_t which) {
     const int k = which % 6;
     if (volume[k] == 0) {
@@ -218,7 +229,23 @@ class FuzzHost : public kov::test::PolyhedraHost {
   }
 };
 
-void hidden_lines(Reader& in, const std::vector<double>& damaged) {
+void hidden_lines(Reader& in, const std::vector<double>& damaged, int32_t element, int32_t support) {
+  // The generated cylinder as a model element. The motor leaves out a face
+  // its mesher gives up and draws the others, and then answers the status
+  // it was left out with: a support record that does not hold together is
+  // never answered as a whole view.
+  if (element != 0) {
+    int32_t address = 0, length = 0;
+    const int32_t two = 2;
+    const bool sound = adres1(&support, &two, &address, &length) == 0 &&
+                       kov::curves::patchwork_holds(kov::shw::record(address), length);
+    kov::test::ModelElementHost host(element);
+    host.keep = false;
+    host.StartComputation();
+    const int s = host.LastStatus();
+    if (!sound && s == 0) broken("a damaged support drawn as a whole view", s, host.headers);
+    return;
+  }
   std::vector<kov::test::PolyhedraHost::Instance> instances;
   const int32_t count = in.count();
   for (int32_t k = 0; k < (count > 0 && count < 4 ? count : 1); ++k) {
@@ -271,7 +298,7 @@ struct Pile {
 // A sweep-surface request (piece kind, a spine, a guide of a role and a
 // plane) with the surface tolerance and kind the input gives, then the
 // set-up alone on request words the input gives.
-void sweep(Reader& in, kov::fx::Model& m) {
+void sweep(Reader& in, kov::fx::Model& m, int32_t support) {
   auto segment = [&](const kov::fx::Vec3& a, const kov::fx::Vec3& b) {
     return m.curve(kov::fx::curve_record({kov::fx::Arc{{a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}, {a[2], b[2] - a[2]}}}),
                    kov::fx::range_record(1, 0.0, 1, 1.0));
@@ -285,7 +312,7 @@ void sweep(Reader& in, kov::fx::Model& m) {
     const int32_t piece[2] = {static_cast<int32_t>(in.byte() % 10), 0};
     profile.push(piece);
     const int32_t r1[3] = {m.id(spine), 1, 1}, r2[3] = {m.id(guide), static_cast<int32_t>(in.byte() % 16), 1},
-                  r3[3] = {m.id(plane), 15, 1};
+                  r3[3] = {m.id(support != 0 ? support : plane), support != 0 ? 6 : 15, 1};
     for (const int32_t* r : {r1, r2, r3}) reference.push(r);
     const double tolerance = in.real();
     context.push(&tolerance);
@@ -366,7 +393,9 @@ void curves(Reader& in, Solids& solids) {
   }
   const int32_t context = 0, senses[2] = {in.byte() % 3 - 1, in.byte() % 3 - 1};
   int32_t result = 0, status = 0;
-  check_answer("gcwsru", gcwsru(&context, lines, senses, &result, &status), status);
+  // On failure gcwsru answers what giufin answers: a true logical (-1).
+  const int32_t ruled = gcwsru(&context, lines, senses, &result, &status);
+  check_answer("gcwsru", ruled == kov::kTrue ? 1 : ruled, status);
   const int32_t other = in.byte() & 1 ? lines[1] : some_id(in, solids);
   int32_t count = 0, stack = 0;
   status = 0;
@@ -584,6 +613,70 @@ void mesh_structure(Reader& in, Solids& solids) {
 }
 }  // namespace
 
+// Words of a stored record of `length` words damaged with bytes of the
+// input: words made any 8 bytes, or 16-bit fields (counts and lengths) made
+// any value, at places the input gives.
+void damage_words(Reader& in, double* rec, int32_t length) {
+  const uint8_t count = in.byte() % 9;
+  for (uint8_t k = 0; k < count; ++k) {
+    const int32_t word = static_cast<int32_t>((static_cast<uint32_t>(in.byte()) << 8 | in.byte()) % length) + 1;
+    const uint8_t field = in.byte() % 5;
+    if (field == 0) {
+      rec[word - 1] = in.real();
+    } else {
+      const int16_t v = static_cast<int16_t>(static_cast<uint16_t>(in.byte()) << 8 | in.byte());
+      kov::store<int16_t>(rec, 8u * static_cast<std::size_t>(word - 1) + 2u * (field - 1), v);
+    }
+  }
+}
+
+// The cylinder of radius 1 and height 2 made by the solid generation from
+// its node, its curved support's record damaged with bytes of the input:
+// words made any 8 bytes, or 16-bit fields (counts and lengths) made any
+// value, at places the input gives. The solid in slot 0, its support kept.
+void damaged_cylinder(Reader& in, Solids& solids) {
+  kov::fx::Model& m = solids.m;
+  std::vector<double> w(12, 0.0);
+  kov::store<int32_t>(w.data(), 24, 1);
+  w[4] = 1.0, w[11] = 2.0;
+  const int32_t node = m.element(255, 7, {{14, w}}), option = -1;
+  int32_t solid = 0, status = 0;
+  if (sogenr(&node, prxcre, &option, &solid, &status) != 0 || solid == 0) broken("the cylinder is not generated", status);
+  const int32_t parts = -1;
+  int32_t block = 0, end = 0, previous = 0, n = 0;
+  if (sofrsa(&solid, &parts, &previous, &block, &end, &status) != 0) broken("the cylinder has no faces", status);
+  lectp0(&block, &n);
+  std::vector<int32_t> faces(static_cast<std::size_t>(n > 0 ? n : 0));
+  if (n > 0) lectp1(&block, &n, faces.data());
+  for (int32_t f : faces) {
+    int32_t s = 0, kind = 0;
+    if (recfon(&f, &s, &kind) == 0 && kind == 5) solids.support = s;
+  }
+  if (solids.support == 0) broken("the cylinder has no curved support");
+  const int32_t two = 2;
+  int32_t address = 0, length = 0;
+  if (adres1(&solids.support, &two, &address, &length) != 0 || length < 1) broken("the support has no record");
+  damage_words(in, kov::shw::record(address), length);
+  solids.volume[0] = solid;
+  solids.faces[0] = faces;
+}
+
+// The mesher's fixture cylinder (the first fixture solid), one of the
+// curves its faces keep for their edges in their supports' parameters
+// damaged with bytes of the input as above.
+void damaged_face_curve(Reader& in, Solids& solids) {
+  solids.pick(0);
+  std::vector<int32_t> curves;
+  for (const auto& [n, e] : kov::cdb::table())
+    if ((e.type == 232 ? e.subtype : e.type) == 249) curves.push_back(n);
+  if (curves.empty()) broken("the fixture cylinder keeps no curve of its edges");
+  int32_t curve = curves[in.byte() % curves.size()];
+  const int32_t two = 2;
+  int32_t address = 0, length = 0;
+  if (adres1(&curve, &two, &address, &length) != 0 || length < 1) broken("the curve has no record");
+  damage_words(in, kov::shw::record(address), length);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data_in, std::size_t size) {
   static const int32_t started = inikovlx();
   (void)started;
@@ -591,11 +684,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data_in, std::size_t size) 
   kov::fx::Model m;
   m.tolerance_set({0.1, 1e-6, 1e6, 1e-12, 0.0, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
   ysyinc();
-  Solids solids{m, {}, {}, {}};
+  Solids solids{m, {}, {}, {}, 0};
   // Damaged stored data: bytes of the cube's block replaced by the input's,
   // at places the input gives (the block's table for the hidden-line host
-  // too), or the whole block zeroed.
-  if (in.byte() & 1) {
+  // too), or the whole block zeroed; or words of a generated cylinder's
+  // support record.
+  const uint8_t first = in.byte();
+  if ((first & 0xF0) == 0xE0) {
+    damaged_cylinder(in, solids);
+  } else if ((first & 0xF0) == 0xF0) {
+    damaged_face_curve(in, solids);
+  } else if (first & 1) {
     solids.damaged = kov::fx::polyhedral_block(kov::fx::box_vertices({0, 0, 0}, {1, 1, 1}), kov::fx::box_faces());
     auto* b = reinterpret_cast<unsigned char*>(solids.damaged.data());
     const std::size_t n = solids.damaged.size() * sizeof(double);
@@ -624,8 +723,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data_in, std::size_t size) 
       case 0: tessellate(in, solids, true); break;
       case 1: tessellate(in, solids, false); break;
       case 2: mass(in, solids); break;
-      case 3: hidden_lines(in, solids.damaged); break;
-      case 4: sweep(in, m); break;
+      case 3: hidden_lines(in, solids.damaged, solids.support != 0 ? solids.volume[0] : 0, solids.support); break;
+      case 4: sweep(in, m, solids.support); break;
       case 5: generate(in, solids); break;
       case 6: tessellate_faces(in, solids); break;
       case 7: curves(in, solids); break;
@@ -641,10 +740,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data_in, std::size_t size) 
       continue;
     }
     // The sweep's analyses keep a kind cache per curve they read, the mass
-    // properties a record 13 of the element (model storage), and every
-    // road that makes elements keeps their records.
-    if (op == 2 || op == 4 || op == 5 || op == 7 || op == 8 || (op >= 9 && op <= 12))
+    // properties a record 13 of the element (model storage), the
+    // hidden-line motor the structures of a model element it meshed, and
+    // every road that makes elements keeps their records.
+    if (op == 2 || op == 4 || op == 5 || op == 7 || op == 8 || (op >= 9 && op <= 12) ||
+        (op == 3 && solids.support != 0))
       tables = kov::test::pool_blocks(1);
+    // The structure builder keeps its face work tables from one face to the
+    // next: the first face it builds in the process makes them.
+    static bool face_work_made = false;
+    if (op >= 13 && !face_work_made && kov::test::pool_blocks(1) > tables) {
+      face_work_made = true;
+      tables = kov::test::pool_blocks(1);
+    }
     // The call is named by its number in the program's switch.
     if (kov::test::pool_blocks(1) != tables) broken("a work table kept by call", op, kov::test::pool_blocks(1) - tables);
     if (kov::test::pool_blocks(0) != stacks) broken("a stack kept by call", op, kov::test::pool_blocks(0) - stacks);

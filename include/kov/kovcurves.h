@@ -7,6 +7,7 @@
 // aliasing casts); the platform is little-endian.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -103,5 +104,133 @@ static_assert(kPbTensor + 3 * 441 - 1 == 2823);
 
 // Coefficient (i, j) of coordinate c (0 x, 1 y, 2 z) of the block: 1-based word.
 inline int pb_word(int c, int i, int j) { return kPbX + 441 * c + (i - 1) + 21 * (j - 1); }
+
+// ------------------------------------------------------ records read whole
+// Checks of a record read from the model (or from a caller's table) against
+// its own length, in 8-byte words, made before any walk over it: a record
+// that does not hold together is refused by its reader with the status of
+// inconsistent data, so that one changed word gives a refusal, never a read
+// or a write past the record nor a table sized by a count it does not hold.
+// With `numbers`, every coefficient must also be a number within the range
+// of the 4-byte reals the record keeps its boxes in (a patch or an arc
+// beyond it has no box of its own), and every box of a patchwork a box:
+// two numbers, the minimum not above the maximum.
+
+namespace detail {
+inline bool numbers_at(const void* rec, int64_t first_word, int64_t count) {
+  constexpr double kLargest = 3.4028234663852886e38;  // the largest 4-byte real
+  for (int64_t k = 0; k < count; ++k)
+    if (!(std::fabs(kov::load<double>(rec, 8u * static_cast<std::size_t>(first_word - 1 + k))) <= kLargest))
+      return false;
+  return true;
+}
+inline bool boxes_at(const void* rec, int first_word, int count) {
+  for (int k = 0; k < count; ++k) {
+    const BoxWord b = box(rec, first_word + k);
+    if (!std::isfinite(b.min) || !std::isfinite(b.max) || b.min > b.max) return false;
+  }
+  return true;
+}
+}  // namespace detail
+
+// The words a patchwork surface record uses (word 1 to the last word of its
+// last patch) when it holds together within `length` words: NR and NCOL at
+// least 1, each of the NR NCOL patches a whole sub-record inside the record
+// with NU and NV from 1 to 21 and L = 3 NU NV + 5 (with `numbers`, its
+// boxes and coefficients numbers as above). 0 when it does not.
+inline int64_t patchwork_words(const void* rec, int64_t length, bool numbers = true) {
+  if (rec == nullptr || length < kSurfaceFirstPatch) return 0;
+  const HeaderWord h = header(rec, 1);
+  if (h.f1 < 1 || h.f2 < 1 || (numbers && !detail::boxes_at(rec, 2, 3))) return 0;
+  const int64_t patches = static_cast<int64_t>(h.f1) * h.f2;
+  // Every patch takes 8 words at least: a count beyond that is refused
+  // before the walk.
+  if (patches > (length - kSurfaceFirstPatch + 1) / patch_length_words(1, 1)) return 0;
+  int64_t at = kSurfaceFirstPatch;
+  for (int64_t k = 0; k < patches; ++k) {
+    if (at > length) return 0;
+    const HeaderWord p = header(rec, static_cast<int>(at));
+    if (p.f2 < 1 || p.f3 < 1 || p.f2 > kMaxPatchCount || p.f3 > kMaxPatchCount) return 0;
+    if (p.f1 != patch_length_words(p.f2, p.f3) || at + p.f1 - 1 > length) return 0;
+    if (numbers && (!detail::boxes_at(rec, static_cast<int>(at) + kPatchBox - 1, 3) ||
+                    !detail::numbers_at(rec, at + kPatchCoefficients - 1, 3 * p.f2 * p.f3)))
+      return 0;
+    at += p.f1;
+  }
+  return at - 1;
+}
+// A patchwork record of `length` words that holds together and is made of
+// its patches alone: a record longer than its patches has lost patches from
+// its counts.
+inline bool patchwork_holds(const void* rec, int64_t length, bool numbers = true) {
+  return length > 0 && patchwork_words(rec, length, numbers) == length;
+}
+
+namespace detail {
+// The words a record of NA arc sub-records from word 2 uses when NA is at
+// least 1 and every arc lies inside `length` words and is taken by
+// `fits`(word of its header, header); 0 otherwise.
+template <typename Fits>
+inline int64_t arc_walk(const void* rec, int64_t length, Fits fits) {
+  if (rec == nullptr || length < kCurveFirstArc) return 0;
+  const HeaderWord h = header(rec, 1);
+  if (h.f1 < 1 || h.f1 > length - 1) return 0;
+  int64_t at = kCurveFirstArc;
+  for (int k = 0; k < h.f1; ++k) {
+    if (at + 1 > length) return 0;
+    const HeaderWord a = header(rec, static_cast<int>(at));
+    if (a.f1 < 1 || at + a.f1 - 1 > length || !fits(at, a)) return 0;
+    at += a.f1;
+  }
+  return at - 1;
+}
+}  // namespace detail
+
+// The words a piecewise polynomial curve record uses when it holds together
+// within `length` words: NA at least 1, each arc a whole sub-record inside
+// the record with NC at least 1 and L = 1 + DIM NC + DIM. 0 when it does not.
+inline int64_t curve_words(const void* rec, int64_t length, bool numbers = true) {
+  if (rec == nullptr || length < kCurveFirstArc) return 0;
+  const int dim = header(rec, 1).f2 == kSpaceCurve ? 3 : 2;
+  return detail::arc_walk(rec, length, [&](int64_t at, const HeaderWord& a) {
+    return a.f2 >= 1 && a.f1 == arc_length_words(dim, a.f2) &&
+           (!numbers || detail::numbers_at(rec, at + 1, static_cast<int64_t>(dim) * a.f2));
+  });
+}
+
+// The same for a curve-on-surface record (the parameter curves of a face's
+// edges): NA at least 1, each arc a header (L, NC, NS, -), the word of its
+// patch (I, J) and the NC coefficients of u(t) and of v(t), NC from 1 to 21
+// (what a patch takes), L at least 2 + 2 NC, inside the record. With `rows`
+// and `columns` (the support's patch counts, 0 when not known) every patch
+// named must be one of the support's.
+inline int64_t surface_curve_words(const void* rec, int64_t length, bool numbers = true, int rows = 0,
+                                   int columns = 0) {
+  return detail::arc_walk(rec, length, [&](int64_t at, const HeaderWord& a) {
+    if (a.f2 < 1 || a.f2 > kMaxPatchCount || a.f1 < 2 + 2 * a.f2) return false;
+    const HeaderWord ij = header(rec, static_cast<int>(at + 1));
+    if (rows > 0 && (ij.f1 < 1 || ij.f1 > rows)) return false;
+    if (columns > 0 && (ij.f2 < 1 || ij.f2 > columns)) return false;
+    return !numbers || detail::numbers_at(rec, at + 2, 2 * static_cast<int64_t>(a.f2));
+  });
+}
+
+// The words a record of arc sub-records uses by its arcs' own lengths,
+// whether it is a curve record or a curve-on-surface record: NA at least 1,
+// each arc at least its header, a second word and two blocks of its NC (at
+// least 1) coefficients, inside `length` words. 0 when it does not hold
+// together. For readers that only measure a record.
+inline int64_t arc_record_words(const void* rec, int64_t length) {
+  return detail::arc_walk(rec, length, [](int64_t, const HeaderWord& a) { return a.f2 >= 1 && a.f1 >= 2 + 2 * a.f2; });
+}
+
+// An arc range record on a curve of `arcs` arcs: first and last arc in
+// 1..arcs in order, local parameters in [0, 1].
+inline bool range_holds(const void* range, int arcs) {
+  if (range == nullptr) return false;
+  const ArcRange r = kov::load<ArcRange>(range, 0);
+  return r.a >= 1 && r.b >= r.a && r.b <= arcs && std::isfinite(r.t0) && std::isfinite(r.t1) && r.t0 >= 0 &&
+         r.t0 <= 1 && r.t1 >= 0 && r.t1 <= 1;
+}
 
 }  // namespace kov::curves

@@ -299,8 +299,9 @@ TEST_F(DamagedBlocks, AStructureOfAPatchworkThatIsNoNumberIsRefused) {
       {"the sound face", sound.face, 0, 0},
       // Its samples are no numbers: inconsistent data.
       {"the surface", spoilt.surface, 1, 186},
-      // The points of the face cannot be computed.
-      {"a face on it", spoilt.face, 1, 23},
+      // Its support's record does not hold together: the face is refused
+      // before a point of it is computed, as inconsistent data too.
+      {"a face on it", spoilt.face, 1, 186},
   };
   for (const Case& c : cases)
     for (const int32_t normals : {0, 1}) {

@@ -180,7 +180,7 @@ int32_t ypreva(const int32_t* object, const int32_t* location, const int32_t* co
     const int32_t n = *count;
     Record r;
     if (!record_of(element_of(*object), kMainRecord, &r)) return fail(status, kNoElement, 5);
-    if (n < 1 || n > kMaxPoints / 3 || !finite(parameters, 2 * n) || r.length < kFirstPatchWord)
+    if (n < 1 || n > kMaxPoints / 3 || !finite(parameters, 2 * n) || !surface_of(element_of(*object), &r))
       return fail(status, kBadData, 2);
     const int32_t rows = kov::curves::field(r.words, 1, 1), cols = kov::curves::field(r.words, 1, 2);
     int32_t i = location[0], j = location[1], adr = 0;

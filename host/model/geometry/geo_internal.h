@@ -54,6 +54,12 @@ inline int32_t refuse_not_served(const char* name8, int32_t* status) {
 int32_t real_type(int32_t element);
 // The record of that kind; false when absent.
 bool record_of(int32_t element, int32_t kind, Record* r);
+// The patchwork record (record 2) of a surface element when it holds
+// together within its length and is made of its patches alone: its counts,
+// patch headers and patch lengths as kov::curves::patchwork_holds checks
+// them (the coefficients are checked where they are evaluated). False
+// otherwise: a reader of the record walks its patches only after this.
+bool surface_of(int32_t element, Record* r);
 // The geometry of a curve element: a wire (2, 3) gives the first member of
 // its chain 122; a geometry element gives itself. type := its real type.
 // 0 when there is none.

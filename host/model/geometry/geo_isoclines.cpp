@@ -86,7 +86,7 @@ struct Revolved {
 
 bool patch_counts(int32_t surface, int* rows, int* columns) {
   Record p;
-  if (real_type(surface) != kSurfaceType || !record_of(surface, kPatches, &p) || p.length < 1) return false;
+  if (!surface_of(surface, &p)) return false;
   const auto h = kov::curves::header(p.words, 1);
   *rows = h.f1, *columns = h.f2;
   return *rows >= 1 && *columns >= 1;

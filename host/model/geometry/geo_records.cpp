@@ -26,6 +26,11 @@ bool record_of(int32_t element, int32_t kind, Record* r) {
   return true;
 }
 
+bool surface_of(int32_t element, Record* r) {
+  return real_type(element) == kSurface && record_of(element, kMainRecord, r) &&
+         kov::curves::patchwork_holds(r->words, r->length, false);
+}
+
 int32_t geometry_of(int32_t element, int32_t* type) {
   int32_t t = real_type(element);
   if (t == kLineWire || t == kCurveWire) {
@@ -154,23 +159,12 @@ void record_window_junctions(const double* rec, int32_t a, double t0, int32_t b,
 
 // ------------------------------------------------------------ curves
 bool CurveView::open(const double* record, int32_t length) {
-  if (length < 2) return false;
+  if (kov::curves::curve_words(record, length) == 0) return false;
   const auto h = read_word<CurveHeader>(record, 1);
-  const int dim = h.type == kSpaceCurve ? 3 : 2;
-  if (h.arcs < 1) return false;
-  int32_t at = 2;
-  for (int n = 1; n <= h.arcs; ++n) {
-    if (at > length) return false;
-    const auto a = read_word<ArcHeader>(record, at);
-    if (a.coefficients < 1 || a.length != arc_length(dim, a.coefficients)) return false;
-    if (at + a.length - 1 > length) return false;
-    if (!finite(record + at, dim * a.coefficients)) return false;
-    at += a.length;
-  }
   r_ = record;
   length_ = length;
   arcs_ = h.arcs;
-  dim_ = dim;
+  dim_ = h.type == kSpaceCurve ? 3 : 2;
   return true;
 }
 
@@ -189,29 +183,14 @@ bool CurveView::point(int n, double t, double p[3]) const {
   return true;
 }
 
-bool valid_range(const double* range, int arcs) {
-  const auto r = read_word<ArcRange>(range, 1);
-  return r.a >= 1 && r.b >= r.a && r.b <= arcs && std::isfinite(r.t0) && std::isfinite(r.t1) &&
-         r.t0 >= 0 && r.t0 <= 1 && r.t1 >= 0 && r.t1 <= 1;
-}
+bool valid_range(const double* range, int arcs) { return kov::curves::range_holds(range, arcs); }
 
 // -------------------------------------------------------- face curves
 bool FaceCurveView::open(const double* record, int32_t length) {
-  if (length < 2) return false;
-  const auto h = read_word<CurveHeader>(record, 1);
-  if (h.arcs < 1) return false;
-  int32_t at = 2;
-  for (int n = 1; n <= h.arcs; ++n) {
-    if (at > length) return false;
-    const auto a = read_word<ArcHeader>(record, at);
-    if (a.coefficients < 1 || a.length < 2 + 2 * a.coefficients) return false;
-    if (at + a.length - 1 > length) return false;
-    if (!finite(record + at + 1, 2 * a.coefficients)) return false;
-    at += a.length;
-  }
+  if (kov::curves::surface_curve_words(record, length) == 0) return false;
   r_ = record;
   length_ = length;
-  arcs_ = h.arcs;
+  arcs_ = read_word<CurveHeader>(record, 1).arcs;
   return true;
 }
 
@@ -231,19 +210,10 @@ bool FaceCurveView::at(int n, double t, double uv[2], int patch[2]) const {
 
 // ----------------------------------------------------------- surfaces
 bool SurfaceView::open(const double* record, int32_t length) {
-  if (length < kFirstPatchWord) return false;
+  // Within `length`: a view is also opened on a record whose length only
+  // its headers give (the words up to the end of `data`).
+  if (kov::curves::patchwork_words(record, length) == 0) return false;
   const auto h = read_word<SurfaceHeader>(record, 1);
-  if (h.rows < 1 || h.columns < 1) return false;
-  int32_t at = kFirstPatchWord;
-  for (int n = 0; n < h.rows * h.columns; ++n) {
-    if (at > length) return false;
-    const auto p = read_word<PatchHeader>(record, at);
-    if (p.nu < 1 || p.nv < 1 || p.nu > kMaxCoefficients || p.nv > kMaxCoefficients ||
-        p.length != patch_length(p.nu, p.nv) || at + p.length - 1 > length)
-      return false;
-    if (!finite(record + at + kPatchCoefficientWord - 2, 3 * p.nu * p.nv)) return false;
-    at += p.length;
-  }
   r_ = record;
   length_ = length;
   rows_ = h.rows;

@@ -56,8 +56,7 @@ bool arc_interval(const Curve& c, int32_t arc, double* lo, double* hi) {
 // against the surface's record; false when there is none.
 bool patch_record(int32_t surface, int32_t i, int32_t j, Record* patch) {
   Record r;
-  if (real_type(surface) != kSurface || !record_of(surface, kMainRecord, &r) || r.length < kFirstPatchWord)
-    return false;
+  if (!surface_of(surface, &r)) return false;
   const auto h = read_word<SurfaceHeader>(r.words, 1);
   if (i < 1 || i > h.rows || j < 1 || j > h.columns) return false;
   int32_t adr = 0;

@@ -68,8 +68,7 @@ int32_t define(int16_t code, const std::vector<double>& patches, const std::vect
 // The exact form of a surface element (its words copied) and its form code.
 bool exact_form(int32_t surface, std::vector<double>* w, int16_t* code, int* rows, int* columns) {
   Record e, p;
-  if (real_type(surface) != kSurfaceType || !record_of(surface, kExact, &e) || !record_of(surface, kPatches, &p) ||
-      e.length < 14 || p.length < 1)
+  if (!record_of(surface, kExact, &e) || !surface_of(surface, &p) || e.length < 14)
     return false;
   w->assign(e.words, e.words + e.length);
   *code = kov::curves::header(w->data(), 1).f1;

@@ -69,7 +69,13 @@ int32_t adrcrb(const int32_t* curve, int32_t* length, int32_t* record, int32_t* 
                int32_t* fourth) {
   Record main, limits;
   int32_t g = 0;
-  if (!curve_records(*curve, kCurve, 2, true, &g, &main, &limits)) return 0;
+  // The arcs are walked by the record's own lengths and the range names
+  // arcs of it: a record or range that does not hold together is no curve
+  // one can read.
+  if (!curve_records(*curve, kCurve, 2, true, &g, &main, &limits) ||
+      kov::curves::curve_words(main.words, main.length, false) == 0 ||
+      !kov::curves::range_holds(limits.words, kov::curves::field(main.words, 1, 1)))
+    return 0;
   *length = main.length;
   *record = main.address;
   *range = limits.address;
@@ -80,8 +86,7 @@ int32_t adrcrb(const int32_t* curve, int32_t* length, int32_t* record, int32_t* 
 
 int32_t adrsur(const int32_t* surface, int32_t* word, int32_t* address, int32_t* nu, int32_t* nv) {
   Record r;
-  if (real_type(*surface) != kSurface || !record_of(*surface, kMainRecord, &r) || r.length < kFirstPatchWord)
-    return 0;
+  if (!surface_of(*surface, &r)) return 0;
   const auto h = read_word<SurfaceHeader>(r.words, 1);
   *word = r.length;
   *address = r.address;

@@ -21,8 +21,7 @@ namespace {
 
 // The patchwork record of a surface element and its patch counts.
 bool surface_record(int32_t element, Record* r, int* ncu, int* ncv) {
-  if (real_type(element) != kSurface || !record_of(element, kMainRecord, r) || r->length < kFirstPatchWord)
-    return false;
+  if (!surface_of(element, r)) return false;
   const auto h = read_word<SurfaceHeader>(r->words, 1);
   *ncu = h.rows;
   *ncv = h.columns;
@@ -35,7 +34,12 @@ namespace kov::geo {
 
 // Sub-record of patch (i, j), checked against the record's length.
 const double* patch_of(const Record& r, int ncu, int ncv, int i, int j, int* nu, int* nv) {
-  if (i < 1 || i > ncu || j < 1 || j > ncv) return nullptr;
+  // The walk to the patch follows the patch lengths: a record whose patches
+  // do not hold together within the words it may take is not walked.
+  if (i < 1 || i > ncu || j < 1 || j > ncv || kov::curves::patchwork_words(r.words, r.length, false) == 0)
+    return nullptr;
+  const auto head = read_word<SurfaceHeader>(r.words, 1);
+  if (i > head.rows || j > head.columns) return nullptr;
   int32_t adr = 0;
   adrcar(r.words, &i, &j, &adr);
   if (adr < kFirstPatchWord || adr > r.length) return nullptr;

@@ -56,7 +56,7 @@ void patch_eval(const PatchRef& p, double u, double v, double P[3], double Pu[3]
 // The patchwork record of a surface element or of a temporary one.
 const double* surface_record(int32_t element) {
   Record r;
-  if (real_type(element) != kSurface || !record_of(element, kMainRecord, &r)) return nullptr;
+  if (!surface_of(element, &r)) return nullptr;
   return r.words;
 }
 
@@ -99,7 +99,8 @@ int32_t coutap(const double* crvrec, const int32_t* arc, const double* t, double
 }
 
 int32_t aretan(const double* crvrec, const int32_t* arc, const double* t, double* point, double* tangent) {
-  if (*arc < 1 || *arc > cv::field(crvrec, 1, 1)) return 1;
+  // A record that does not hold together has no arc to read.
+  if (*arc < 1 || cv::curve_words(crvrec, room(crvrec), false) == 0 || *arc > cv::field(crvrec, 1, 1)) return 1;
   record_arc_value(crvrec, *arc, *t, 0, point);
   record_arc_value(crvrec, *arc, *t, 1, tangent);
   const double n = std::sqrt(tangent[0] * tangent[0] + tangent[1] * tangent[1] + tangent[2] * tangent[2]);
@@ -107,17 +108,17 @@ int32_t aretan(const double* crvrec, const int32_t* arc, const double* t, double
   return 0;
 }
 
+// The words a record uses, by its own headers; 0 for a record whose
+// headers do not hold together within `data` (or within a caller's buffer,
+// taken as its headers describe it), so that a damaged count is never
+// walked past the record's storage.
 int32_t loncrb(const double* crvrec, int32_t* length) {
-  const int32_t n = cv::field(crvrec, 1, 1);
-  *length = record_arc_word(crvrec, n + 1) - 1;
+  *length = static_cast<int32_t>(cv::arc_record_words(crvrec, room(crvrec)));
   return 0;
 }
 
 int32_t lonsrf(const double* srfrec, int32_t* length) {
-  const int32_t rows = cv::field(srfrec, 1, 1), cols = cv::field(srfrec, 1, 2);
-  int32_t w = cv::kSurfaceFirstPatch;
-  for (int32_t k = 0; k < rows * cols; ++k) w += std::max<int32_t>(cv::field(srfrec, w, 1), 1);
-  *length = w - 1;
+  *length = static_cast<int32_t>(cv::patchwork_words(srfrec, room(srfrec), false));
   return 0;
 }
 
@@ -350,9 +351,19 @@ int32_t adrare(const int32_t* face, int32_t* length, int32_t* curve, int32_t* ra
 int32_t adrsu5(const int32_t* surface, int32_t* address, int32_t* secondary) {
   int32_t word = 0, nu = 0, nv = 0;
   *secondary = 0;
-  if (adrsur(surface, &word, address, &nu, &nv) == 1) return 1;
-  *secondary = kNoElement;
-  return 0;
+  if (adrsur(surface, &word, address, &nu, &nv) != 1) {
+    *secondary = kNoElement;
+    return 0;
+  }
+  // The sweeps evaluate every patch of the surface they are given and prune
+  // by the patches' boxes: a record whose coefficients or boxes are no
+  // numbers is refused (186 in the secondary word).
+  if (!cv::patchwork_holds(model(*address), word)) {
+    *address = 0;
+    *secondary = kBadData;
+    return 0;
+  }
+  return 1;
 }
 
 namespace kov::geo {

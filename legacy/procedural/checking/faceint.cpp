@@ -7,6 +7,7 @@
 
 #include "checking_internal.h"
 #include "kov/fail.h"
+#include "kov/kovcurves.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
@@ -58,6 +59,15 @@ bool read_edge_now(int32_t edge, EdgeData* e) {
   e->kind = kind;
   e->surface = data_at(address);
   e->surface_length = length;
+  // The integration walks the curve's arcs, the patches they name and the
+  // support's patches by the counts the records hold: records that do not
+  // hold together within their lengths are not read.
+  namespace cv = kov::curves;
+  if (kind == 5 ? !cv::patchwork_holds(e->surface, length) : length < 9) return false;
+  const int rows = kind == 5 ? cv::field(e->surface, 1, 1) : 0, columns = kind == 5 ? cv::field(e->surface, 1, 2) : 0;
+  if (cv::surface_curve_words(e->curve, words, true, rows, columns) == 0 ||
+      !cv::range_holds(e->range, cv::field(e->curve, 1, 1)))
+    return false;
   const int32_t mode = 249;
   return mnpext(&mode, e->curve, e->range, &e->kind, e->surface, &e->first, &e->last, &e->t0, &e->t1, e->p0,
                 e->p1) == 0;
@@ -242,13 +252,12 @@ bool integrate_loop(const int32_t* edges, int32_t count, const double* ref, cons
     double bounds[4];
     const int32_t mode = 3;
     if (lisar(edges, &count, &mode, &ranges[0], &ranges[1], &ranges[2], &ranges[3], bounds, status) != 0) return false;
-    int32_t type = 0, length = 0;
+    int32_t type = 0;
     asurde(cur.surface, &type);
     direction = loop_direction(cur.surface, type, ranges, bounds);
     g_direction = direction;
-    lonsrf(cur.surface, &length);
-    if (length < 1 || length > cur.surface_length) return fail_quietly(status, 142) == 0;
-    surface.assign(cur.surface, cur.surface + length);
+    // The support was found to hold together when its edge was read.
+    surface.assign(cur.surface, cur.surface + cur.surface_length);
     base = direction == 2 ? ranges[0] : ranges[2];
   }
   sutrig(surface.data(), ref);

@@ -8,6 +8,7 @@
 
 #include "checking_internal.h"
 #include "kov/fail.h"
+#include "kov/kovcurves.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
@@ -224,8 +225,10 @@ KOV_API int32_t ansvol(const int32_t* volume, const int32_t* faces, const int32_
       if (lisar(edges.data(), &n, &mode, &ranges[0], &ranges[1], &ranges[2], &ranges[3], bounds, status) != 0)
         return 1;
       int32_t words = 0;
-      lonsrf(stored, &words);
-      if (words < 1 || words > length) return kov::fail_quietly(status, 142);
+      // The support's patches are walked by its counts: a record that does
+      // not hold together within its length is inconsistent data.
+      if (!kov::curves::patchwork_holds(stored, length)) return kov::fail_quietly(status, 186);
+      words = length;
       int32_t face_type = type;
       if (type == 13 || type == 23) {
         // Cut to the face's box, the surface may lose the form its type

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kov/kovcurves.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
@@ -46,6 +47,11 @@ int32_t yszfa2(const int32_t* first_loop, const double* surface, const int32_t* 
       const int32_t afirst = g16(rh, 0), alast = g16(rh, 2);
       const int32_t narcs = g16(reinterpret_cast<const unsigned char*>(curve), 0);
       if (afirst < 1 || alast < afirst || (narcs > 0 && alast > narcs)) return fail(27, 1);
+      // The arcs are walked by their lengths and name patches of the
+      // support: a curve that does not hold together on it is refused.
+      if (*type == 5 && kov::curves::surface_curve_words(curve, clen, true, kov::curves::field(surface, 1, 1),
+                                                          kov::curves::field(surface, 1, 2)) == 0)
+        return fail(186, 1);
       const bool forward = g16(I(it), item::SENSE) == 1;
       int32_t item_first = 0, item_last = 0, made_before = 0;
       for (int32_t a = afirst; a <= alast; ++a) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
@@ -130,6 +131,7 @@ KOV_EXTERN_C int32_t yszfs3(const int32_t* face, const int32_t* normal_flag, int
   int32_t sadr = 0, slen = 0;
   if (adres1(&support, &two, &sadr, &slen) != 0 || slen < 1) return fs3_fail(status, 27, 4);
   const double* srec = kov::shw::record(sadr);
+  if (!kov::curves::patchwork_holds(srec, slen)) return fs3_fail(status, 186, 4);
   // The face's stored mesh record when it has one, else the one just packed.
   MeshRecord r;
   int32_t radr = 0, rlen = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
@@ -126,6 +127,9 @@ int32_t yszfa1(const int32_t* face, const double* sag, const double* step, int32
   if (adres1(&support, &two, &sadr, &slen) != 0 || slen < 1) return fa1_fail(status, 27, 4);
   const double* frec = kov::shw::record(fadr);
   const double* srec = kov::shw::record(sadr);
+  // The face's pipeline walks the support's patches by the counts its
+  // record holds: a record that does not hold together is refused first.
+  if (!kov::curves::patchwork_holds(srec, slen)) return fa1_fail(status, 186, 4);
   const auto* fh = reinterpret_cast<const unsigned char*>(frec);
   const int32_t nloops = g16(fh, 0);
   if (nloops < 1 || 2 * (nloops + 1) > 8 * flen) return fa1_fail(status, 27, 2);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "facetables.h"
+#include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
@@ -32,21 +33,14 @@ double* element_record(int32_t element, int32_t kind, int32_t* length) {
   return record_words(address);
 }
 
-// Whether a curve record of `length` words holds the face arcs first..last,
-// each (length, N, S), patch (iu, iv), then N u and N v coefficients, inside
-// the record: a record of another form is refused before it is read.
-bool face_arcs_fit(const double* rec, int32_t length, int32_t first, int32_t last) {
-  if (length < 2) return false;
-  const int32_t na = h16(rec, 0);
-  if (na < 1 || first < 1 || first > last || last > na) return false;
-  int32_t at = 2;  // word of the first arc's header
-  for (int32_t k = 1; k <= last; ++k) {
-    if (at + 1 > length) return false;
-    const int32_t l = h16(rec + (at - 1), 0), n = h16(rec + (at - 1), 1);
-    if (l < 4 || n < 1 || n > 21 || 2 + 2 * n > l || at + l - 1 > length) return false;
-    at += l;
-  }
-  return true;
+// Whether a curve record of `length` words holds the face arcs first..last
+// inside the record, each on a patch of a support of rows x columns
+// patches (a plane is one patch): a record of another form is refused
+// before it is read, since the patch an arc names indexes the face's grid
+// lines.
+bool face_arcs_fit(const double* rec, int32_t length, int32_t first, int32_t last, int32_t rows, int32_t columns) {
+  return kov::curves::surface_curve_words(rec, length, true, rows, columns) > 0 && first >= 1 && first <= last &&
+         last <= h16(rec, 0);
 }
 
 // One evaluated point of an arc walk.
@@ -269,8 +263,14 @@ int32_t ysyfa2(const int32_t* skip, const int32_t* /*face*/, const int32_t* firs
         const double* range = element_record(curve, 3, &range_length);
         const int32_t a_first = range && range_length >= 3 ? h16(range, 0) : 0;
         const int32_t a_last = range && range_length >= 3 ? h16(range, 1) : 0;
-        if (!arcs || !range || range_length < 3 || !face_arcs_fit(arcs, arcs_length, a_first, a_last)) {
+        if (!arcs || !range || range_length < 3) {
           *status = 27, step_no = 1;
+          break;
+        }
+        // The patches its arcs name index the face's tables, sized by the
+        // support's counts.
+        if (!face_arcs_fit(arcs, arcs_length, a_first, a_last, st.ncu, st.ncv)) {
+          *status = 186, step_no = 1;
           break;
         }
         const double r_t0 = range[1], r_t1 = range[2];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "facetables.h"
+#include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
@@ -314,7 +315,12 @@ int32_t ysyf21(const int32_t* face_no, int32_t* scratch, int32_t* status) {
       *status = 27, step = 4;
     } else {
       srec = record_words(address);
-      if (type == 5) {
+      if (type == 5 && !kov::curves::patchwork_holds(srec, length)) {
+        // Every later step sizes its tables by the patch counts and walks
+        // the patches: a record that does not hold together within its
+        // length is refused here, before any of them.
+        *status = 186, step = 4;
+      } else if (type == 5) {
         st.ncu = h16(srec, 0), st.ncv = h16(srec, 1);
       } else {
         st.ncu = st.ncv = 1;

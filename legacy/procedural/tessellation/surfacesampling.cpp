@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "kov/fail.h"
+#include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kov/widevectors.h"
@@ -33,14 +34,17 @@ double* record_words(int32_t address) { return kov::shw::record(address); }
 
 int16_t h16(const double* w, int k) { return kov::load<int16_t>(w, 2 * k); }
 
-// The surface's main record; false when it has none.
-bool surface_record(int32_t element, double** rec, int32_t* length) {
+// The surface's main record: 0, 202 when it has none, 186 when its patches
+// do not hold together within its length (their walks and tables are sized
+// by its counts).
+int32_t surface_record(int32_t element, double** rec, int32_t* length) {
   const int32_t kind = 2;
   int32_t address = 0, len = 0;
-  if (adres1(&element, &kind, &address, &len) != 0) return false;
+  if (adres1(&element, &kind, &address, &len) != 0) return 202;
+  if (!kov::curves::patchwork_holds(record_words(address), len)) return 186;
   *rec = record_words(address);
   *length = len;
-  return true;
+  return 0;
 }
 
 // Sag and step clamped to the tolerance bounds as the mesher clamps them.
@@ -331,8 +335,8 @@ int32_t ysydi2(const int32_t* surface, const int16_t* indices, const double* sag
   *status = 0;
   double* rec = nullptr;
   int32_t length = 0;
-  if (!surface_record(*surface, &rec, &length)) {
-    *status = 2;
+  if (const int32_t code = surface_record(*surface, &rec, &length)) {
+    *status = code == 202 ? 2 : code;
     return 1;
   }
   const double t0 = 0.0, t1 = 1.0;
@@ -382,7 +386,7 @@ int32_t ysydi4(const int32_t* element, const int16_t* indices, const double* low
   }
   double* rec = nullptr;
   int32_t length = 0;
-  if (!surface_record(*element, &rec, &length)) return fail(5, 202);
+  if (const int32_t code = surface_record(*element, &rec, &length)) return fail(5, code);
   int32_t i = indices[0], j = indices[1], adr = 0;
   adrcar(rec, &i, &j, &adr);
   const double* patch = rec + adr - 1;
