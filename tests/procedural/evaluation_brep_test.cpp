@@ -99,6 +99,29 @@ TEST_F(Brep, ExactFormByTypeAndVersion) {
   EXPECT_TRUE(traced(408 + 3000, "SOLBRP;"));
 }
 
+// What the utilities keep of a solid (its version, history flags and
+// representation bit) is kept by identifier for the model as it is: a
+// model that is reset hands its identifiers out again, and the solid that
+// gets an old solid's identifier inherits nothing of it.
+TEST_F(Brep, ASolidOfAResetModelInheritsNothingFromTheOldSolidOfItsIdentifier) {
+  const int32_t old_solid = kov::fx::polyhedral_cube(model);
+  int32_t old_id = 0, st = 0, brep = -1;
+  ASSERT_EQ(giurec(&old_solid, &old_id, &st), 0);
+  kov::lxg::set_solid_version(old_solid, 0);
+  kov::lxg::set_representation_bit(old_solid, true);
+  ASSERT_EQ(solbrp(&old_solid, &brep, &st), 0);
+  EXPECT_EQ(brep, 1);
+  kov::fx::Model fresh;
+  fresh.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  const int32_t solid = kov::fx::polyhedral_cube(fresh);
+  int32_t id = 0;
+  ASSERT_EQ(giurec(&solid, &id, &st), 0);
+  ASSERT_EQ(id, old_id) << "the identifier is handed out again";
+  kov::lxg::set_solid_version(solid, 0);
+  ASSERT_EQ(solbrp(&solid, &brep, &st), 0);
+  EXPECT_EQ(brep, 0) << "the bit of a polyhedral block, not the old solid's";
+}
+
 TEST_F(Brep, SwitchRefusals) {
   const int32_t solid = kov::fx::polyhedral_cube(model);
   const int32_t face = model.cube().faces[0];

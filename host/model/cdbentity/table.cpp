@@ -225,7 +225,14 @@ void renumber_identifiers() {
   for (auto& [n, e] : s.elements) s.numbers[e.identifier] = n;
 }
 
+namespace {
+long reset_count = 0;
+}  // namespace
+
+long resets() { return reset_count; }
+
 void reset() {
+  ++reset_count;
   State& s = state();
   journal_end();
   std::vector<int32_t> numbers;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "history_flags.h"
+#include "cdbtable.h"
 #include "kovcdbentity.h"
 
 namespace {
@@ -17,8 +18,16 @@ struct SolidState {
   int representation = -1;  // -1 never set, else the bit
 };
 
+// The states of the model as it is since its last reset: the identifiers
+// of a reset model are handed out again, so a new solid does not inherit
+// the version, flags or representation bit of an old one.
 std::map<int32_t, SolidState>& states() {
   static std::map<int32_t, SolidState> s;
+  static long model = kov::cdb::resets();
+  if (model != kov::cdb::resets()) {
+    s.clear();
+    model = kov::cdb::resets();
+  }
   return s;
 }
 

@@ -150,6 +150,10 @@ KOV_EXPORT bool issued(int32_t identifier);
 // Erases every element (records freed), forgets every identifier and
 // switch and restores the default answers. Numbering starts again.
 KOV_EXPORT void reset();
+// How many times the table was reset: what another stand-in keeps by
+// identifier belongs to the model of one reset, since identifiers are
+// handed out again after it.
+KOV_EXPORT long resets();
 // Named logical switch read by `gmalog` (names compared without trailing
 // blanks). Switches never set read false.
 KOV_EXPORT void set_switch(const std::string& name, bool value);
