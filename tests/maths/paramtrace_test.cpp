@@ -251,3 +251,61 @@ TEST(ParametricTrace, Refusals) {
 }
 
 }  // namespace
+
+namespace {
+
+// An event function g(t) = t^3 - 0.3 with its slope under set 3, or values
+// alone (4715 to any other set); it counts the sets it was asked.
+struct Cubic {
+  bool slopes = true;
+  int asked[8] = {};
+};
+int32_t cubic_event(const void* context, KovNumFunction, const double*, const int32_t* count, const double* t,
+                    const int32_t* set, double* result, int32_t* status) {
+  *status = 0;
+  auto* c = static_cast<Cubic*>(const_cast<void*>(context));
+  if (*count != 1) return *status = 4712, 1;
+  ++c->asked[*set & 7];
+  if (*set == 3 && c->slopes) {
+    result[0] = *t * *t * *t - 0.3;
+    result[1] = 3 * *t * *t;
+    return 0;
+  }
+  if (*set != 1) return *status = 4715, 1;
+  result[0] = *t * *t * *t - 0.3;
+  return 0;
+}
+
+// The zero of an event function is found by Newton steps on its value and
+// slope (set 3 asked first), or by secant steps when the function answers
+// 4715 to that set, and is confirmed by a sign change around it; a bracket
+// without a sign change is refused with 4712.
+TEST(ParametricTrace, EventZerosAskValueAndSlopeFirstAndFallBackOnValues) {
+  const double exact = std::cbrt(0.3);
+  for (const bool slopes : {true, false}) {
+    SCOPED_TRACE(slopes);
+    Cubic c;
+    c.slopes = slopes;
+    const double bracket[2] = {1.0, 0.0}, values[2] = {0.7, -0.3};
+    double zero = -1;
+    int32_t status = -1;
+    ASSERT_EQ(wncxne(&c, nullptr, nullptr, cubic_event, bracket, values, &zero, &status), 0) << status;
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(zero, exact, 1e-12);
+    EXPECT_GE(c.asked[3], 1) << "the value and slope are asked first";
+    if (slopes) {
+      EXPECT_GE(c.asked[3], 2) << "Newton steps on the slope";
+    } else {
+      EXPECT_EQ(c.asked[3], 1) << "asked once, then values alone";
+      EXPECT_GE(c.asked[1], 2);
+    }
+  }
+  Cubic c;
+  const double bracket[2] = {0.0, 1.0}, same[2] = {0.5, 0.7};
+  double zero = 0;
+  int32_t status = 0;
+  EXPECT_EQ(wncxne(&c, nullptr, nullptr, cubic_event, bracket, same, &zero, &status), 1);
+  EXPECT_EQ(status, 4712);
+}
+
+}  // namespace

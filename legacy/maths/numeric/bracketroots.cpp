@@ -135,6 +135,12 @@ int32_t search(const void* context, KovNumFunction function, const double* inter
 }
 }  // namespace
 
+int32_t kov::num::bracket_search(const void* context, KovNumFunction function, const double* interval,
+                                 const double* values, double* root, int32_t* status, int32_t full_set,
+                                 int32_t value_set) {
+  return search(context, function, interval, values, root, status, full_set, value_set);
+}
+
 int32_t ynzif1(const void* context, KovNumFunction function, const double* interval, const double* values,
                double* root, int32_t* status) {
   return search(context, function, interval, values, root, status, 3, 1);

@@ -131,4 +131,12 @@ struct GaussRules {
 // The rules, computed once.
 const GaussRules& gauss_rules();
 
+// The safeguarded zero of a function of one variable on an interval whose
+// end values bracket a sign change (ynzif1's search): Newton steps with the
+// full set, secant steps when the function answers 4715 to it and only the
+// value set serves, bisections when a step leaves the widened interval, a
+// zero accepted on a sign change around it.
+int32_t bracket_search(const void* context, KovNumFunction function, const double* interval, const double* values,
+                       double* root, int32_t* status, int32_t full_set, int32_t value_set);
+
 }  // namespace kov::num

@@ -10,7 +10,6 @@ namespace {
 constexpr int32_t kMaxN = kMaxOrder;
 constexpr int32_t kMaxTries = 10000;     // step attempts of one step
 constexpr int32_t kMaxPoints = 1000000;  // recorded points of one trace
-constexpr int32_t kZeroRounds = 100;     // iterations of an event zero
 
 TraceOptions s_opts;
 StepConstants s_consts;
@@ -77,38 +76,35 @@ int32_t wncxf2(const void* context, KovNumFunction function, const double* recor
   return 0;
 }
 
-// Zero of an event function on [ta, tb] where ga gb <= 0: regula falsi with
-// the Illinois weighting and bisections, at most 100 iterations.
+namespace {
+// An event function seen as a function of one variable in the set
+// convention, for the bracketed zero search.
+struct EventAsFunction {
+  const void* context;
+  KovNumFunction function;
+  const double* record;
+  KovEventFunction event;
+};
+int32_t event_values(const void* c, const int32_t* count, const double* t, const int32_t* set, double* results,
+                     int32_t* status) {
+  const auto* e = static_cast<const EventAsFunction*>(c);
+  return e->event(e->context, e->function, e->record, count, t, set, results, status);
+}
+}  // namespace
+
+// Zero of an event function on [ta, tb] where ga gb <= 0: the event function
+// is asked for its value and slope (set 3), or, when it answers 4715, for
+// values alone with secant slopes; Newton or secant steps, a zero confirmed
+// by a sign change around it, bisections when a step leaves the bracket
+// widened by half its width.
 int32_t wncxne(const void* context, KovNumFunction function, const double* record, KovEventFunction event,
                const double* bracket, const double* values, double* zero, int32_t* status) {
   *status = 0;
-  double a = bracket[0], b = bracket[1], fa = values[0], fb = values[1];
-  if (b < a) std::swap(a, b), std::swap(fa, fb);
-  if (!(b > a) || fa * fb > 0) return fail_quietly(status, kBadArgument);
-  if (fa == 0) return *zero = a, 0;
-  if (fb == 0) return *zero = b, 0;
-  const int32_t one = 1;
-  int side = 0;
-  for (int32_t it = 0; it < kZeroRounds; ++it) {
-    const double width = b - a;
-    if (width <= 1e-12 || width <= 1e-12 * (std::fabs(a) + std::fabs(b))) break;
-    double t = std::fabs(fa - fb) > 3.16e-8 ? a - fa * (b - a) / (fb - fa) : 0.5 * (a + b);
-    if (!(t > a && t < b) || it % 4 == 3) t = 0.5 * (a + b);
-    double g = 0;
-    if (event(context, function, record, &one, &t, &one, &g, status) != 0) return 1;
-    if (g == 0) return *zero = t, 0;
-    if ((g < 0) == (fa < 0)) {
-      a = t, fa = g;
-      if (side == -1) fb *= 0.5;
-      side = -1;
-    } else {
-      b = t, fb = g;
-      if (side == 1) fa *= 0.5;
-      side = 1;
-    }
-  }
-  *zero = 0.5 * (a + b);
-  return 0;
+  double interval[2] = {bracket[0], bracket[1]}, ends[2] = {values[0], values[1]};
+  if (interval[1] < interval[0]) std::swap(interval[0], interval[1]), std::swap(ends[0], ends[1]);
+  if (!(interval[1] > interval[0]) || ends[0] * ends[1] > 0) return fail_quietly(status, kBadArgument);
+  const EventAsFunction as_function{context, function, record, event};
+  return bracket_search(&as_function, event_values, interval, ends, zero, status, 3, 1);
 }
 
 namespace {
