@@ -353,7 +353,8 @@ TEST(RoadsRelimitedSweeps, TheUnscriptedCutFailsTheSweepAndLeavesTheModelAsItWas
   }
 }
 
-// This test scripts the cut (`iss100`: answered 0). The kernel has loaded
+// This test scripts the cut (`iss100`: answered 0), a boolean of the
+// topology library and so a host computation. The kernel has loaded
 // the block and the swept solid into the journal and passes them with the
 // operation word; it goes on to the next operation of the topology
 // library, the marking of the solid's pieces (`iss200`, unscripted:
