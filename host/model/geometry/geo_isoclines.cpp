@@ -26,7 +26,7 @@ namespace {
 
 constexpr int32_t kConeToken = 0x54000000, kSetToken = 0x55000000;
 constexpr int32_t kNoCone = 4812, kNoSurface = 4812, kNoRoomHere = 36, kNoSuch = 27;
-constexpr int32_t kSurfaceType = 5, kPatches = 2, kExact = 51;
+constexpr int32_t kExact = 51;
 constexpr int16_t kCylinder = 7, kCone = 9;
 
 using V3 = std::array<double, 3>;
