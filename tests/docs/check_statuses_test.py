@@ -74,6 +74,36 @@ int32_t entry_two(int32_t* status) {
   status[0] = kThird;        // 4773
   return 1;
 }
+
+// A check that answers what it finds as a code, which reaches the entry
+// through an argument of another name, two routines down.
+int32_t finding(int32_t kind) {
+  switch (kind) {
+    case 1: return 286;
+    case 2: return 303;
+    default: return 0;
+  }
+}
+void check_record(int32_t kind, int32_t* code) {
+  const int32_t found = finding(kind);
+  if (found != 0) *code = found;  // 286, 303
+}
+void check_node(int32_t kind, int32_t* code_out) {
+  if (kind > 5) *code_out = 469;  // 469
+  check_record(kind, code_out);
+}
+void counted(int32_t* n) { *n = 5; }  // a count, not a status
+
+int32_t entry_three(int32_t kind, int32_t* status) {
+  int32_t code = 0, count = 0;
+  check_node(kind, &code);
+  counted(&count);  // 5 is never answered: not taken
+  if (code != 0) {
+    *status = code;
+    return 1;
+  }
+  return count;
+}
 """
 
 LOCAL_H = """\
@@ -86,9 +116,9 @@ inline int32_t local_helper(int32_t* status, int32_t code) {
 }
 """
 
-SYMBOLS = "entry_one\nentry_two\n"
+SYMBOLS = "entry_one\nentry_two\nentry_three\n"
 
-EXPECTED = {7, 27, 36, 481, 3960, 3999, 4772, 4773, 4775}
+EXPECTED = {7, 27, 36, 286, 303, 469, 481, 3960, 3999, 4772, 4773, 4775}
 
 DOC = """\
 # Statuses
@@ -98,6 +128,9 @@ DOC = """\
 | 7 | a refusal | |
 | 27 | wrong type | |
 | 36 | no room | |
+| 286 | a degenerate record | |
+| 303 | a record too large | |
+| 469 | an inconsistent record | |
 | 481 | relimitation | |
 | 3960 | data fault | |
 | 3999 | internal | |
@@ -152,6 +185,9 @@ class StatusScanTest(unittest.TestCase):
         self.assertEqual(entries[27], ["entry_one"])   # set in `inner`, handed on by entry_one
         self.assertEqual(entries[36], ["entry_one", "entry_two"])
         self.assertEqual(entries[4772], ["entry_one"])  # set by the header's helper
+        # codes handed back through an argument that the entry answers
+        self.assertEqual(entries[286], ["entry_three"])
+        self.assertEqual(entries[469], ["entry_three"])
 
     def test_the_reference_that_describes_every_number_passes(self):
         code, out = self.run_check()

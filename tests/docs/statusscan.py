@@ -11,7 +11,13 @@ A status is set in one of these forms (comments and literals are not read):
     `kov::fail_quietly(status, N)`, and the local helpers built on them,
     whatever their argument order;
   - an assignment of a call whose routine answers status numbers
-    (`*status = message_of(st)`): the numbers that routine returns.
+    (`*status = message_of(st)`): the numbers that routine returns;
+  - a code handed back through an argument of another name: a routine
+    that passes a local by address (`somier(node, &mode, &none, &code,
+    &st)`) and sets its status from that local answers what the callee
+    stores through that parameter (`*code_out = 469`, or a local set from
+    a routine that answers numbers, `found = check(kind, record)`), and
+    what the routines it hands the parameter on to store.
 N is an integer literal, a named constant of the file or of a header it
 includes (`constexpr int32_t kNotServed = 3999`, an enumerator), or either
 branch of a conditional (`c != 0 ? c : 3999`). 0 (success) is not a status.
@@ -612,6 +618,7 @@ class Scan:
                 if m and m.group(1) in from_locals.get(o, ()):
                     o.flows.add(target)
                     break
+        self.follow_out_codes(calls, resolved, from_locals)
         # what each routine can answer
         units = [u for s in self.sources.values() for u in s.units if u.kind == "function"]
         self.answers = {}
@@ -627,6 +634,80 @@ class Scan:
                     acc |= self.answers.get(t, set())
                 if len(acc) != before:
                     changed = True
+
+    def follow_out_codes(self, calls, resolved, from_locals):
+        """Codes handed back through an argument of another name: a routine
+        that passes a local by address (`somier(node, &mode, &none, &code,
+        &st)`) and answers that local as its status answers the numbers the
+        callee stores through that parameter (`*code_out = 469`, also from a
+        local set by a routine that answers numbers, `found = check(...)`),
+        and those of the routines the callee hands the parameter on to."""
+        by_unit = defaultdict(list)  # unit -> its calls
+        for rel, pos, unit, qual, args in calls:
+            if unit is not None:
+                by_unit[unit.outer()].append((rel, pos, qual, args))
+        todo = []
+        for rel, pos, unit, qual, args in calls:
+            target = resolved[(rel, pos)]
+            if unit is None or target is None or target.kind != "function":
+                continue
+            o = unit.outer()
+            for i, a in enumerate(args):
+                m = ADDRESS_ARG_RE.match(a.strip())
+                if m and m.group(1) in from_locals.get(o, ()) and i < len(target.params) and \
+                        target.params[i] and target.params[i] not in STATUS_NAMES:
+                    todo.append((target, i, o))
+        done = set()
+        while todo:
+            f, i, o = todo.pop()
+            if (f, i, o) in done:
+                continue
+            done.add((f, i, o))
+            name = f.params[i]
+            src = self.sources[f.path]
+            body = src.text[f.body_start:f.end]
+            store = re.compile(r"(?:\*\s*%s\b|(?<![\w.>])%s\s*\[\s*0\s*\])\s*=(?!=)" % (name, name))
+            for m in store.finditer(body):
+                pos = f.body_start + m.start()
+                for n in self.code_numbers(f, body, expression_at(body, m.end()), pos):
+                    where = (f.path, src.line_of(pos))
+                    self.sites[n].append(where + (o.qual,))
+                    o.numbers.setdefault(n, where)
+            for rel, pos, qual, args in by_unit.get(f, ()):
+                g = resolved.get((rel, pos))
+                if g is None or g.kind != "function":
+                    continue
+                for j, a in enumerate(args):
+                    if a.strip() == name and j < len(g.params) and g.params[j]:
+                        if g.params[j] in STATUS_NAMES:
+                            o.flows.add(g)
+                        else:
+                            todo.append((g, j, o))
+
+    def code_numbers(self, unit, body, expr, pos):
+        """The numbers an expression stored as a code can take: literals and
+        constants, the numbers of a routine that answers numbers, and those
+        of a local the body sets from such a routine."""
+        out = set()
+        for v in self.values(unit.path, unit, expr, pos):
+            calls = []
+            if v[0] == "literal":
+                out.add(v[1])
+            elif v[0] == "call":
+                calls.append((v[1], v[2]))
+            elif v[0] == "local":
+                for m in re.finditer(r"(?<![\w.>])%s\s*=(?!=)" % re.escape(v[1]), body):
+                    for w in self.values(unit.path, unit, expression_at(body, m.end()), pos):
+                        if w[0] == "call":
+                            calls.append((w[1], w[2]))
+                        elif w[0] == "literal":
+                            out.add(w[1])
+            for qual, nargs in calls:
+                target = self.resolve(unit.path, pos, qual, nargs)
+                if target is not None and target.kind != "macro":
+                    out |= self.mapped_numbers(target)
+        out.discard(0)
+        return sorted(out)
 
     def mapped_numbers(self, unit):
         """The numbers a routine that maps statuses returns (none for a 0/1 result)."""

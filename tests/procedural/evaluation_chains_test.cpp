@@ -257,6 +257,25 @@ TEST_F(Chains, TheSelectionPicksTheGroupThatFitsThePathsPairs) {
 
 // ---- Item kinds and face entries
 
+TEST_F(Chains, ItemNumbersUpToTheFaceCountNameTheFacesOfTheGeneratedBlock) {
+  // The cube as generated: its block on its chain 122 and no other chain.
+  // Items 1 to 6 (the face count) are the block's faces in order, for the
+  // item kinds and for the elements an item stands for; 7 is past them.
+  generated_cube();
+  Table items;
+  for (int32_t k = 1; k <= 6; ++k) {
+    int32_t kind = 0, element = 0, status = -1, stack = 0;
+    EXPECT_EQ(soityp(&sid, &k, &kind, &element, &status), 0);
+    EXPECT_EQ(status, 0) << k;
+    EXPECT_EQ(kind, 1) << k;
+    EXPECT_EQ(element, face(k)) << k;
+    ASSERT_EQ(soitbr(&sid, &k, data, items.d, &stack, &status), 0) << k << " " << status;
+    EXPECT_EQ(kov::test::stack_values(stack), (std::vector<int32_t>{face(k)})) << k;
+    if (stack) finpil(&stack);
+  }
+}
+
+
 TEST_F(Chains, ItemKindsAndTheFaceEntriesOfTheCube) {
   generated_cube();
   chain_faces();

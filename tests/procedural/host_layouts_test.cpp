@@ -146,6 +146,82 @@ TEST_F(HostLayouts, CorrespondenceTableClosesWithAPairItsCountLeavesOut) {
   EXPECT_TRUE(kov::fx::verify().empty());
 }
 
+TEST_F(HostLayouts, ListsOfTheGeneratedCubesFacesGiveEachFaceRecordItsListedItem) {
+  // The list of the generated cube names its faces by item number: k (1
+  // to 6, the block's k-th face) or 6 plus the face's identifier. Each
+  // face record is owned by the item listed for its face, 0 when its face
+  // is not listed; the faces are meshed as without a list. Both entries.
+  const int32_t solid = unit_cube();
+  const std::vector<int32_t> faces = sons_of(sons_of(solid)[1]);
+  ASSERT_EQ(faces.size(), 6u);
+  std::vector<int32_t> face_ids;
+  int32_t id = 0, status = -1;
+  giurec(&solid, &id, &status);
+  for (int32_t f : faces) {
+    int32_t fid = 0;
+    giurec(&f, &fid, &status);
+    face_ids.push_back(fid);
+  }
+  const int32_t context = 0, none = 0;
+  const double sag = 0.01, step = 10.0;
+  struct Tables {
+    int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, ch = 0, co = 0, cc = 0, rh = 0,
+            ro = 0, rc = 0;
+    ~Tables() {
+      for (int32_t* h : {&ph, &nh, &th, &ch, &rh})
+        if (*h) detes(h);
+    }
+    const int32_t* corr() const { return reinterpret_cast<int32_t*>(utili4) + co; }
+  };
+  auto mesh = [&](bool seams, const std::vector<int32_t>& list, Tables* t) {
+    const int32_t n = static_cast<int32_t>(list.size());
+    const int32_t* l = list.empty() ? &none : list.data();
+    int32_t st = -1;
+    const int32_t r =
+        seams ? gcwtrr(&context, &id, &n, l, &sag, &step, utili1, &t->ph, &t->po, &t->pc, utili2, &t->nh, &t->no,
+                       &t->nc, reinterpret_cast<int32_t*>(utili3), &t->th, &t->to, &t->tc,
+                       reinterpret_cast<int32_t*>(utili4), &t->ch, &t->co, &t->cc,
+                       reinterpret_cast<int32_t*>(utili5), &t->rh, &t->ro, &t->rc, &st)
+              : gcwtrs(&context, &id, &n, l, &sag, &step, utili1, &t->ph, &t->po, &t->pc, utili2, &t->nh, &t->no,
+                       &t->nc, reinterpret_cast<int32_t*>(utili3), &t->th, &t->to, &t->tc,
+                       reinterpret_cast<int32_t*>(utili4), &t->ch, &t->co, &t->cc, &st);
+    EXPECT_EQ(st, 0);
+    return r;
+  };
+  Tables whole;
+  ASSERT_EQ(mesh(false, {}, &whole), 0);
+  ASSERT_EQ(whole.cc, 12);
+  struct Case {
+    const char* what;
+    std::vector<int32_t> list;
+    std::vector<int32_t> owners;  // per face of the block, in its order
+  };
+  const int32_t past = 6 + face_ids[1];
+  const Case cases[] = {
+      {"two faces by position", {3, 1}, {1, 0, 3, 0, 0, 0}},
+      {"every face", {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}},
+      {"one past the face count and one by position", {past, 6}, {0, past, 0, 0, 0, 6}},
+  };
+  for (const Case& k : cases) {
+    for (const bool seams : {false, true}) {
+      const std::string what = std::string(k.what) + (seams ? " (gcwtrr)" : " (gcwtrs)");
+      Tables t;
+      ASSERT_EQ(mesh(seams, k.list, &t), 0) << what;
+      ASSERT_EQ(t.cc, whole.cc) << what;
+      EXPECT_EQ(t.tc, whole.tc) << what;
+      for (std::size_t f = 0; f < faces.size(); ++f) {
+        EXPECT_EQ(whole.corr()[2 * f], -face_ids[f]) << what << " " << f;
+        EXPECT_EQ(t.corr()[2 * f], k.owners[f]) << what << " " << f;
+        EXPECT_EQ(t.corr()[2 * f + 1], whole.corr()[2 * f + 1]) << what << " " << f;
+      }
+      if (seams) {
+        EXPECT_GT(t.rc, 0) << what;
+      }
+    }
+  }
+  EXPECT_TRUE(kov::fx::verify().empty());
+}
+
 TEST_F(HostLayouts, NodeRecordsAHostGetsWrongAnswerTheirStatuses) {
   // The cylinder of apps/host-min (one cylinder of radius 1 from the
   // origin to (0, 0, 2)) with one thing wrong at a time, through sogenr

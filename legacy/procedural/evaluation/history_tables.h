@@ -93,6 +93,13 @@ int32_t current_items(const int32_t* solid, int32_t id, void* base, int32_t* d, 
 // carry the solid form's name).
 void item_set_number();
 
+// Face n (1 to F) of a polyhedral solid (element) in the numbering that
+// its face count F follows: the faces of the blocks on its chain 122, in
+// their order. The topology's volume numbering (its selector 1) would
+// answer the solid's n-th block instead, and no face. 1 on failure with
+// the topology's status.
+int32_t numbered_face(const int32_t* solid, const int32_t* n, int32_t* face, int32_t* status);
+
 // The sub-volume record (kind 2 of a sub-volume element): word 1 the count
 // c (bytes 0-1) and the number of face entries (bytes 2-3); face entries
 // of words (length, parameter count, flags; selector, join; parameter

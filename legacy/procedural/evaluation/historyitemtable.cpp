@@ -295,6 +295,11 @@ namespace kov::hist {
 
 void item_set_number() { sobri2(); }
 
+int32_t numbered_face(const int32_t* solid, const int32_t* n, int32_t* face, int32_t* status) {
+  const int32_t faces = 0;
+  return sofraa(solid, &faces, n, face, status) != 0 ? 1 : 0;
+}
+
 }  // namespace kov::hist
 
 KOV_API int32_t sotowf(const int32_t* solid, void* base, int32_t* desc, int32_t* status) {
@@ -326,9 +331,8 @@ KOV_API int32_t soitb1(const int32_t* solid, const int32_t* item, void* base, in
   int32_t mode = 1, faces = 0;
   if (sofrna(&s, &mode, &faces, &st) != 0) return failed(st, 3);
   if (*item <= faces) {
-    const int32_t one = 1;
     int32_t face = 0, id = 0;
-    if (sofraa(&s, &one, item, &face, &st) != 0) return failed(st, 4);
+    if (numbered_face(&s, item, &face, &st) != 0) return failed(st, 4);
     if (giurec(&face, &id, &st) != 0) return failed(256, 5);
     if (!push(stack, id)) return failed(344, 6);
     return 0;

@@ -106,9 +106,8 @@ KOV_API int32_t soityp(const int32_t* solid, const int32_t* item, int32_t* kind,
     return 0;
   }
   *kind = 1;
-  const int32_t one = 1;
   int32_t face = 0;
-  if (sofraa(&e, &one, item, &face, &st) != 0) return fail_at(status, st, 4, name), 0;
+  if (numbered_face(&e, item, &face, &st) != 0) return fail_at(status, st, 4, name), 0;
   if (giurec(&face, element, &st) != 0) return fail_at(status, 27, 5, name), 0;
   return 0;
 }
