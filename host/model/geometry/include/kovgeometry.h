@@ -403,7 +403,11 @@ KOV_GEO_API int32_t mnpex2(const int32_t* code, const double* r2, const double* 
 // The record of an element of that type moved by the matrix into out (out
 // may be in): 1 point (p -> A p + t), 246 line (direction by A, point by
 // the matrix), 4 plane frame by columns (origin by the matrix, directions
-// by A), 8 axis system (three axes by A, origin by the matrix). Answer 1,
+// by A), 8 and 203 axis system (three axes by A, origin by the matrix),
+// 28 a group's placement (12 reals, composed the same way), 29 a scaled
+// instance (scale s kept, the matrix B after it made B' with
+// s B' = M (s B); scale 0 refused), 137 a user-parameter element's matrix
+// (checked, left as it is: its mover composes it). Answer 1,
 // nothing written, for another type, a record shorter than its layout or
 // a non-finite matrix or record. The scale and work words are not read.
 KOV_GEO_API int32_t traels(const int32_t* type, const double* matrix, const int32_t* length, const double* in,
