@@ -13,6 +13,7 @@
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
+#include "kovlxsystem.h"
 
 using kov::fx::Arc;
 using kov::fx::Model;
@@ -247,6 +248,64 @@ TEST_F(CurveServices, TheRecordsOfACurveDrawnOnASupportAndOfTheSupport) {
     EXPECT_EQ(records[1], 0);
     EXPECT_EQ(records[2], 0);
   }
+}
+
+// The iso-curves of a patchwork record held in a work table, in the
+// record's own parameters, and the (u, v) that uvare reads back from such
+// a table, which no element holds.
+TEST(IsoCurves, APatchworkRecordsIsoCurveInItsOwnParametersIsReadBackFromItsTable) {
+  Model m;
+  std::vector<kov::fx::Patch> patches;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 3; ++j) patches.push_back(kov::fx::flat_patch({1.0 * j, 1.0 * i, 0}, {1, 0, 0}, {0, 1, 0}));
+  const std::vector<double> record = kov::fx::patchwork_record(2, 3, patches);
+  const int32_t real = 3, words = static_cast<int32_t>(record.size()), side_words = 1 + 6 * 3;
+  int32_t handle = 0, index = 0, side_handle = 0, side_index = 0;
+  ASSERT_EQ(altes(data, &real, &words, &index, &handle), 0);
+  ASSERT_EQ(altes(data, &real, &side_words, &side_index, &side_handle), 0);
+  double* held = kov::legacy_elem(data, index);
+  std::memcpy(held, record.data(), record.size() * sizeof(double));
+  double* side = kov::legacy_elem(data, side_index);
+  const int32_t address = side_index - kov::shw::records_offset();
+  struct Case {
+    const char* name;
+    int32_t direction, patch;
+    double value;
+    int32_t length, arcs, arc;
+    double t, uv[2];
+    int32_t ij[2];
+  };
+  const Case cases[] = {
+      {"direction 0: u fixed across the columns of row 2", 0, 2, 0.25, 19, 3, 2, 0.5, {0.25, 0.5}, {2, 2}},
+      {"direction 1: v fixed along the rows of column 3", 1, 3, 0.75, 13, 2, 2, 0.4, {0.4, 0.75}, {2, 3}},
+  };
+  for (const Case& c : cases) {
+    int32_t length = 0, arcs = 0;
+    ASSERT_EQ(areiso(reinterpret_cast<const int32_t*>(held), &c.direction, &c.value, &c.patch, side, &length, &arcs),
+              0)
+        << c.name;
+    EXPECT_EQ(length, c.length) << c.name;
+    EXPECT_EQ(arcs, c.arcs) << c.name;
+    double u = -9, v = -9;
+    int32_t i = 0, j = 0;
+    ASSERT_EQ(uvare(&address, &c.t, &c.arc, &u, &v, &i, &j), 0) << c.name;
+    EXPECT_DOUBLE_EQ(u, c.uv[0]) << c.name;
+    EXPECT_DOUBLE_EQ(v, c.uv[1]) << c.name;
+    EXPECT_EQ(i, c.ij[0]) << c.name;
+    EXPECT_EQ(j, c.ij[1]) << c.name;
+  }
+  // A patch outside the record, and a table without a curve's layout.
+  int32_t length = 0, arcs = 0;
+  const int32_t across = 0, third_row = 3;
+  const double at = 0.5;
+  EXPECT_EQ(areiso(reinterpret_cast<const int32_t*>(held), &across, &at, &third_row, side, &length, &arcs), 1);
+  std::memset(side, 0, side_words * sizeof(double));
+  const int32_t arc = 1;
+  double u = 0, v = 0;
+  int32_t i = 0, j = 0;
+  EXPECT_EQ(uvare(&address, &at, &arc, &u, &v, &i, &j), 1);
+  detes(&side_handle);
+  detes(&handle);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "kov/sharedwords.h"
 #include "kov/window.h"
+#include "cdbtable.h"
 #include "kovcdbentity.h"
 #include "kovconstructions.h"
 #include "kovfixtures.h"
@@ -330,6 +331,55 @@ TEST(ContourNets, TheImageOfAnEndOnAPlane) {
   EXPECT_DOUBLE_EQ(uv[1], 3.0);
   EXPECT_DOUBLE_EQ(duv[0], 0.0);
   EXPECT_DOUBLE_EQ(duv[1], 0.0);
+}
+
+// The image of an end on a patchwork of two flat patches side by side,
+// patch (1, 2) the square (u, 1 + v, 0): the point P that the input (u, v)
+// gives decides whether the reference point Q is projected on one side of
+// the patch or on the patch itself.
+TEST(ContourNets, TheImageOfAnEndOnAPatchTakesTheSideItsPointIsOn) {
+  Model m;
+  m.tolerance_set({1e-6, 1e-5, 100.0, 1e-10});
+  const int32_t surface = m.surface(kov::fx::patchwork_record(
+      1, 2, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), kov::fx::flat_patch({0, 1, 0}, {1, 0, 0}, {0, 1, 0})}));
+  int32_t word = 0, address = 0, nu = 0, nv = 0;
+  ASSERT_EQ(adrsur(&surface, &word, &address, &nu, &nv), 1);
+  const double* support = kov::shw::record(address);
+  // Q = (0.5, 1.2, 0), (0.5, 0.2) on the patch, the curve running along u.
+  const std::vector<double> reference = kov::fx::curve_record({Arc{{0, 1}, {1.2, 0}, {0, 0}}});
+  const int32_t kind = 5, patch[2] = {1, 2}, forwards = 1, mode = 1;
+  struct Case {
+    const char* name;
+    double input[2], uv[2];
+  };
+  const Case cases[] = {
+      {"P on the side v = 0: Q projected on it", {0.3, 0.0}, {0.5, 0.0}},
+      {"P on the side u = 1", {1.0, 0.6}, {1.0, 0.2}},
+      {"P on the side v = 1", {0.9, 1.0}, {0.5, 1.0}},
+      {"P in the corner of v = 0 and u = 0: the side v = 0 is tried first", {0.0, 0.0}, {0.5, 0.0}},
+      {"P inside: Q projected on the patch", {0.5, 0.5}, {0.5, 0.2}},
+      {"P just farther than the second tolerance from v = 0", {0.3, 2e-5}, {0.5, 0.2}},
+  };
+  auto defined = [] {
+    return std::count_if(kov::cdb::table().begin(), kov::cdb::table().end(),
+                         [](const auto& e) { return e.second.defined; });
+  };
+  for (const Case& c : cases) {
+    const auto elements = defined();
+    int32_t arc = 1, status = -1;
+    double fraction = 0.5, uv[2] = {-9, -9}, duv[2] = {-9, -9};
+    EXPECT_EQ(woimex(support, &kind, patch, c.input, &forwards, &mode, reference.data(), &arc, &fraction, uv, duv,
+                     &status),
+              0)
+        << c.name;
+    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_NEAR(uv[0], c.uv[0], 1e-7) << c.name;
+    EXPECT_NEAR(uv[1], c.uv[1], 1e-7) << c.name;
+    EXPECT_NEAR(duv[0], 1.0, 1e-9) << c.name;
+    EXPECT_NEAR(duv[1], 0.0, 1e-9) << c.name;
+    // The patch and side objects are all deleted again.
+    EXPECT_EQ(defined(), elements) << c.name;
+  }
 }
 
 }  // namespace

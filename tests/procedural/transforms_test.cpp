@@ -997,6 +997,49 @@ TEST(MovesByClass, PointLikeRecordsFollowTheClosedForms) {
   }
 }
 
+// A group's placement (type 28) and an axis record (203): 12 reals, a
+// matrix; a scaled instance (29): a scale s, then a matrix A, the instance
+// s A (all twelve reals scaled).
+const std::vector<double> kPlacement = {0, 1, 0, -1, 0, 0, 0, 0, 1, 3, 4, 5};
+const std::vector<double> kScaled = {2, 1, 0, 0, 0, 0, 1, 0, -1, 0, 1, -2, 0.5};
+const std::array<double, 3> kProbes[] = {{0, 0, 0}, {1, -2, 0.5}, {-3, 1, 2}};
+// The image of a point under such a record.
+std::array<double, 3> image(const double* r, bool with_scale, const std::array<double, 3>& p) {
+  const double s = with_scale ? r[0] : 1.0;
+  const double* a = with_scale ? r + 1 : r;
+  std::array<double, 3> out{};
+  for (int k = 0; k < 3; ++k) out[k] = s * (a[k] * p[0] + a[3 + k] * p[1] + a[6 + k] * p[2] + a[9 + k]);
+  return out;
+}
+
+// These records are composed with the move: what they map a point to is
+// then moved by the matrix.
+TEST(MovesByClass, PlacementsAndScaledInstancesAreComposedWithTheMove) {
+  for (const Move& mv : kMoves) {
+    Model m;
+    const int32_t group = m.element(28, 0, {{2, kPlacement}});
+    const int32_t axes = m.element(203, 0, {{2, kPlacement}});
+    const int32_t instance = m.element(29, 0, {{2, kScaled}});
+    const int32_t list[3] = {group, axes, instance}, count = 3;
+    int32_t status = -1;
+    EXPECT_EQ(dupob3(list, &count, mv.m, &status), 0) << mv.name << " " << status;
+    EXPECT_EQ(status, 0) << mv.name;
+    for (const auto& p : kProbes) {
+      const auto before = image(kPlacement.data(), false, p), moved = closed_point(mv.name, before.data());
+      const auto in_group = image(m.record(group, 2), false, p), in_axes = image(m.record(axes, 2), false, p);
+      const auto was = image(kScaled.data(), true, p), want = closed_point(mv.name, was.data());
+      const auto in_instance = image(m.record(instance, 2), true, p);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(in_group[k], moved[k], 1e-12) << mv.name << " group";
+        EXPECT_NEAR(in_axes[k], moved[k], 1e-12) << mv.name << " axis record";
+        EXPECT_NEAR(in_instance[k], want[k], 1e-12) << mv.name << " scaled instance";
+      }
+    }
+    EXPECT_EQ(m.record(instance, 2)[0], 2.0) << mv.name << ": the scale is kept";
+    EXPECT_TRUE(verify().empty()) << mv.name;
+  }
+}
+
 TEST(MovesByClass, CurvesAndPatchworksFollowTheClosedForms) {
   for (const Move& mv : kMoves) {
     Model m;
@@ -1567,6 +1610,29 @@ TEST(GeneralMoves, AnExactSurfaceUnderAShearStopsTheLoopAtIt) {
   EXPECT_EQ(std::vector<double>(m.record(cylinder, 51), m.record(cylinder, 51) + 14), exact)
       << "the exact form is not written";
   EXPECT_EQ(m.record(point, 2)[0], 2.0) << "the element before it moved";
+  EXPECT_TRUE(verify().empty());
+}
+
+// The general moves take groups and scaled instances the same way; a
+// scaled instance of scale 0 maps nothing and is refused at its position.
+TEST(GeneralMoves, GroupsAndScaledInstancesAreComposedWithTheMatrix) {
+  Model m;
+  const int32_t group = m.element(28, 0, {{2, kPlacement}});
+  const int32_t instance = m.element(29, 0, {{2, kScaled}});
+  const int32_t flat = m.element(29, 0, {{2, {0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
+  int32_t failing = -1;
+  EXPECT_EQ(general_move({group, instance}, kDouble, &failing), 0);
+  for (const auto& p : kProbes) {
+    const auto in_group = image(m.record(group, 2), false, p), in_instance = image(m.record(instance, 2), true, p);
+    const auto before = image(kPlacement.data(), false, p), was = image(kScaled.data(), true, p);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(in_group[k], 2 * before[k] + (k == 0 ? 1 : 0), 1e-12) << "group";
+      EXPECT_NEAR(in_instance[k], 2 * was[k] + (k == 0 ? 1 : 0), 1e-12) << "scaled instance";
+    }
+  }
+  EXPECT_EQ(general_move({flat}, kDouble, &failing), 142);
+  EXPECT_EQ(failing, 1);
+  EXPECT_EQ(m.record(flat, 2)[1], 1.0) << "left as it was";
   EXPECT_TRUE(verify().empty());
 }
 

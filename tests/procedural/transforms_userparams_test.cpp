@@ -440,6 +440,33 @@ TEST(UserLinks, TheMovesRefreshTheLinksOfWhatMoved) {
   EXPECT_TRUE(verify().empty());
 }
 
+// Moved in place with the other elements, a user-parameter element's
+// matrix is composed with the move once, and a mirror turns its signs.
+TEST(UserMoves, AUserParameterElementMovedInPlaceTakesTheMatrixOnceAndAMirrorTurnsItsSigns) {
+  struct Case {
+    const char* what;
+    double m[12];
+    bool mirrored;
+  };
+  const Case cases[] = {
+      {"a quarter turn about z, then up 5", {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 5}, false},
+      {"x -> 4 - x", {-1, 0, 0, 0, 1, 0, 0, 0, 1, 4, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    UserModel m;
+    const Linked l = linked_surface(m, signed_groups(3, 0));
+    const int32_t count = 1;
+    int32_t status = -1;
+    EXPECT_EQ(dupob3(&l.user, &count, c.m, &status), 0) << c.what << " " << status;
+    EXPECT_EQ(status, 0) << c.what;
+    const double* r = m.record(l.user, 2);
+    for (int k = 0; k < 12; ++k) EXPECT_DOUBLE_EQ(r[k], c.m[k]) << c.what << ": the identity it held, moved once";
+    for (int32_t g : {1, 2, 3, 4, 6, 15})
+      EXPECT_EQ(read_int(m.id(l.user), g + 50, 1, &status), c.mirrored ? -g : g) << c.what << " group " << g;
+    EXPECT_TRUE(verify().empty()) << c.what;
+  }
+}
+
 TEST(UserLinks, ACopyTakesItsLinksFromItsSource) {
   UserModel m;
   const Linked l = linked_surface(m);

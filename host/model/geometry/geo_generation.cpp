@@ -14,10 +14,58 @@
 
 using namespace kov::geo;
 
+namespace {
+
+// The iso-curve of a patchwork record in the record's own parameters: one
+// straight arc a patch crossed, (u, v) = (value, t) across the columns at
+// row `patch` (direction 0) or (t, value) along the rows at column `patch`
+// (direction 1), two coefficients a block. table := that curve-on-surface
+// record (1 + 6 n words for n arcs), length := its words, info := n.
+int32_t iso_in_parameters(const double* record, const int32_t* direction, const double* value,
+                          const int32_t* patch, double* table, int32_t* length, int32_t* info) {
+  SurfaceView s;
+  if (!s.open(record, static_cast<int32_t>(kov::curves::patchwork_words(record, room(record)))) ||
+      !std::isfinite(*value))
+    return 1;
+  const bool across = *direction == 0;
+  const int fixed_count = across ? s.rows() : s.columns();
+  const int along_count = across ? s.columns() : s.rows();
+  if (*patch < 1 || *patch > fixed_count) return 1;
+  constexpr int16_t kArcWords = 6;
+  const CurveHeader h{static_cast<int16_t>(along_count), kov::curves::kPlaneCurve, 0, 0};
+  std::memcpy(table, &h, sizeof h);
+  for (int k = 1; k <= along_count; ++k) {
+    double* arc = table + 1 + kArcWords * (k - 1);
+    const ArcHeader a{kArcWords, 2, 2, 0};
+    const PatchPair ij{static_cast<int16_t>(across ? *patch : k), static_cast<int16_t>(across ? k : *patch), 0, 0};
+    std::memcpy(arc, &a, sizeof a);
+    std::memcpy(arc + 1, &ij, sizeof ij);
+    // u(t) then v(t): the fixed parameter, and t itself.
+    const double fixed[2] = {*value, 0.0}, running[2] = {0.0, 1.0};
+    std::memcpy(arc + 2, across ? fixed : running, sizeof fixed);
+    std::memcpy(arc + 4, across ? running : fixed, sizeof fixed);
+  }
+  *length = 1 + kArcWords * along_count;
+  *info = along_count;
+  return 0;
+}
+
+}  // namespace
+
 int32_t areiso(const int32_t* surface, const int32_t* direction, const double* value, const int32_t* patch,
                double* table, int32_t* length, int32_t* info) {
   *length = 0;
   *info = 0;
+  // A patchwork record (the one-patch record of a work table) rather than
+  // a surface element: its iso-curve in its own parameters. The record's
+  // first 4 bytes, its row and column counts, read as an integer are at
+  // least 65537; an element number below 65536 is never taken for one, and
+  // nothing past the number is read.
+  int32_t first = 0;
+  std::memcpy(&first, surface, sizeof first);
+  const auto* at = reinterpret_cast<const double*>(surface);
+  if ((first >> 16) >= 1 && real_type(first) != kSurface && kov::curves::patchwork_words(at, room(at)) != 0)
+    return iso_in_parameters(at, direction, value, patch, table, length, info);
   Record r;
   SurfaceView s;
   if (real_type(*surface) != kSurface || !record_of(*surface, kMainRecord, &r) || !s.open(r.words, r.length))

@@ -106,10 +106,15 @@ int32_t uvare(const int32_t* record, const double* t, const int32_t* arc, double
     }
     if (length != 0) break;
   }
+  // A record no element holds (a work table, as the side of a patch is
+  // written into one) is taken as its own headers measure it (within
+  // `data` when it lies there).
+  const double* words = kov::shw::record(*record);
+  if (length == 0) length = static_cast<int32_t>(kov::curves::surface_curve_words(words, kov::geo::room(words)));
   kov::geo::FaceCurveView view;
   double uv[2];
   int patch[2];
-  if (length == 0 || !view.open(kov::shw::record(*record), length) ||
+  if (length == 0 || !view.open(words, length) ||
       !view.at(*arc, *t, uv, patch))
     return 1;
   *p = uv[0];

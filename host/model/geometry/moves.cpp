@@ -13,6 +13,10 @@ using namespace kov::geo;
 namespace {
 
 constexpr int32_t kAxisSystem = 8;
+constexpr int32_t kGroup = 28;            // its placement, 12 reals
+constexpr int32_t kScaledInstance = 29;   // a scale, then a matrix of 12 reals
+constexpr int32_t kUserParameters = 137;  // its matrix, 12 reals
+constexpr int32_t kAxisRecord = 203;      // an axis system as type 8 holds it
 constexpr int32_t kAxisWords = 12;
 
 void map_point(const double* m, const double* p, double* out) {
@@ -46,11 +50,15 @@ int32_t traels(const int32_t* type, const double* matrix, const int32_t* length,
     case kPoint: need = kPointWords; break;
     case kLine: need = kLineWords; break;
     case kPlane: need = kPlaneWords; break;
-    case kAxisSystem: need = kAxisWords; break;
+    case kAxisSystem:
+    case kAxisRecord:
+    case kGroup:
+    case kUserParameters: need = kAxisWords; break;
+    case kScaledInstance: need = 1 + kAxisWords; break;
     default: return 1;
   }
   if (*length < need || !finite(in, need)) return 1;
-  double r[kAxisWords];
+  double r[1 + kAxisWords];
   switch (*type) {
     case kPoint:
       map_point(matrix, in, r);
@@ -73,9 +81,31 @@ int32_t traels(const int32_t* type, const double* matrix, const int32_t* length,
       break;
     }
     case kAxisSystem:
+    case kAxisRecord:
+    case kGroup:
+      // An axis system, or a group's placement: the matrix composed after
+      // the one the record holds.
       for (int c = 0; c < 3; ++c) map_vector(matrix, in + 3 * c, r + 3 * c);
       map_point(matrix, in + 9, r + 9);
       break;
+    case kUserParameters:
+      // The matrix of a user-parameter element is composed with the move by
+      // the caller once the element's parameters are read (fmat4); moved
+      // here as well it would be moved twice.
+      for (int k = 0; k < kAxisWords; ++k) r[k] = in[k];
+      break;
+    case kScaledInstance: {
+      // The scale s, then a matrix A, the instance being s A (all twelve
+      // reals scaled). The scale is kept and A becomes the matrix A' with
+      // s A' = M (s A): its linear part M A, its translation M's linear part
+      // on A's translation plus M's translation divided by s.
+      const double scale = in[0];
+      if (scale == 0.0) return 1;
+      r[0] = scale;
+      for (int c = 0; c < 4; ++c) map_vector(matrix, in + 1 + 3 * c, r + 1 + 3 * c);
+      for (int k = 0; k < 3; ++k) r[10 + k] += matrix[9 + k] / scale;
+      break;
+    }
   }
   for (int32_t k = 0; k < need; ++k) out[k] = r[k];
   return 0;

@@ -240,6 +240,98 @@ int32_t woiaco(const int32_t* curve, const double* support, const int32_t* kind,
   return 0;
 }
 
+namespace {
+
+// The (u, v) on a patch of the reference point Q, for an end whose input
+// (u, v) places the point P on that patch. The patch alone becomes a
+// one-patch surface; when P lies within the second tolerance of one of
+// the patch's sides, Q is projected on that side (the first such side in
+// the order v = 0, v = 1, u = 0, u = 1 of the sides' codes), otherwise on
+// the patch. Every object made is deleted and every table given back;
+// false with the step reported (36 a table refused, 27 an object not
+// made, 68 a projection not found).
+bool surface_image(const double* support, const double* patch_record, const double* uv_in, const double* q,
+                   double* uv, int32_t* status) {
+  static const char kName[] = "WOIMEX  ";
+  double p[3];
+  const int32_t one = 1;
+  coltpt(patch_record, &uv_in[0], &uv_in[1], &one, &one, p);
+  const int32_t c = half16(patch_record, 0);
+  int32_t handle = 0, index = 0;
+  const int32_t real = 3, n = c + 4;
+  if (altes(data, &real, &n, &index, &handle) != 0) return report(status, 36, 36, kName), false;
+  double* single = kov::legacy_elem(data, index);
+  const int16_t counts[2] = {1, 1};
+  std::memcpy(single, counts, sizeof counts);
+  std::memcpy(reinterpret_cast<unsigned char*>(single) + 4, reinterpret_cast<const unsigned char*>(support) + 4, 4);
+  for (int k = 0; k < 3; ++k) single[1 + k] = patch_record[2 + k];
+  const int32_t bytes = 8 * c;
+  crccop(patch_record, &bytes, single + 4);
+  const int32_t five = 5, two = 2, zero = 0;
+  int32_t object[2] = {0, 0}, st = 0;
+  if (ypxbme(&five, &two, single, &zero, object, &st) != 0) {
+    detes(&handle);
+    return report(status, 27, 27, kName), false;
+  }
+  int32_t identifier = 0;
+  giurec(&object[0], &identifier, &st);
+  struct Side {
+    int32_t code;
+    double value;
+  };
+  const Side sides[4] = {{1, 0.0}, {1, 1.0}, {0, 0.0}, {0, 1.0}};
+  int32_t side_handle = 0, side_object[2] = {0, 0}, side_index = 0;
+  double* side = nullptr;
+  auto release = [&] {
+    if (side_object[0] != 0) ypudel(&side_object[0], &zero, &st), side_object[0] = 0;
+    if (side_handle != 0) detes(&side_handle), side_handle = 0;
+  };
+  auto end = [&](int32_t failure) {
+    release();
+    ypudel(&object[0], &zero, &st);
+    detes(&handle);
+    if (failure != 0) report(status, failure, failure, kName);
+    return failure == 0;
+  };
+  bool near = false;
+  for (const Side& s : sides) {
+    // A side takes 2 m + 3 reals, m the patch's count of coefficients
+    // along it; a straight side always takes the 7 of two coefficients.
+    const int32_t m = half16(patch_record, s.code == 1 ? 2 : 1);
+    const int32_t words = std::max(2 * m + 3, 7);
+    int32_t length = 0, arcs = 0;
+    if (altes(data, &real, &words, &side_index, &side_handle) != 0) return end(36);
+    side = kov::legacy_elem(data, side_index);
+    if (areiso(reinterpret_cast<const int32_t*>(single), &s.code, &s.value, &one, side, &length, &arcs) != 0)
+      return end(27);
+    const int32_t face = 249;
+    if (ypxbme(&face, &two, side, &identifier, side_object, &st) != 0) return end(27);
+    double distance = 0.0, t = 0.0;
+    int32_t arc = 0;
+    if (wsddow(p, &side_object[0], &distance, &arc, &t, &st) != 0) return end(68);
+    if (distance < kov::shw::tolerance(2)) {
+      near = true;
+      break;
+    }
+    release();
+  }
+  double distance = 0.0;
+  if (near) {
+    double t = 0.0;
+    int32_t arc = 0, i = 0, j = 0;
+    if (wsddow(q, &side_object[0], &distance, &arc, &t, &st) != 0) return end(68);
+    // The side table is addressed as the records are.
+    const int32_t address = side_index - kov::shw::records_offset();
+    if (uvare(&address, &t, &arc, &uv[0], &uv[1], &i, &j) != 0) return end(68);
+  } else {
+    int32_t location[2] = {0, 0};
+    if (wsddow(q, &object[0], &distance, location, uv, &st) != 0) return end(68);
+  }
+  return end(0);
+}
+
+}  // namespace
+
 int32_t woimex(const double* support, const int32_t* kind, const int32_t* patch, const double* uv_in,
                const int32_t* direction, const int32_t* mode, const double* reference, int32_t* arc,
                double* fraction, double* uv, double* duv, int32_t* status) {
@@ -281,33 +373,8 @@ int32_t woimex(const double* support, const int32_t* kind, const int32_t* patch,
     for (int k = 0; k < 3; ++k) d[k] = q[k] - support[3 * k];
     uv[0] = d[0] * a[0] + d[1] * a[1] + d[2] * a[2];
     uv[1] = d[0] * b[0] + d[1] * b[1] + d[2] * b[2];
-  } else {
-    // The patch alone as a one-patch surface, and the point projected on
-    // it. The side-by-side tests against the four patch sides are not made
-    // here: the projection does the work when no side is near.
-    const int32_t c = half16(patch_record, 0);
-    int32_t handle = 0, index = 0;
-    const int32_t type = 3, n = c + 4;
-    if (altes(data, &type, &n, &index, &handle) != 0) return report(status, 36, 36, kName), 0;
-    double* one = data + index - 1;
-    const int16_t counts[2] = {1, 1};
-    std::memcpy(one, counts, sizeof counts);
-    std::memcpy(reinterpret_cast<unsigned char*>(one) + 4, reinterpret_cast<const unsigned char*>(support) + 4, 4);
-    for (int k = 0; k < 3; ++k) one[1 + k] = patch_record[2 + k];
-    std::memcpy(one + 4, patch_record, sizeof(double) * static_cast<std::size_t>(c));
-    const int32_t code = 5, two = 2, zero = 0;
-    int32_t object[2] = {0, 0}, st = 0;
-    if (ypxbme(&code, &two, one, &zero, object, &st) != 0) {
-      detes(&handle);
-      return report(status, 27, 27, kName), 0;
-    }
-    double distance = 0.0, found[2] = {0.0, 0.0};
-    int32_t location[2] = {0, 0};
-    const int32_t failed = wsddow(q, &object[0], &distance, location, found, &st);
-    ypudel(&object[0], &zero, &st);
-    detes(&handle);
-    if (failed != 0) return report(status, 68, 68, kName), 0;
-    uv[0] = found[0], uv[1] = found[1];
+  } else if (!surface_image(support, patch_record, uv_in, q, uv, status)) {
+    return 0;
   }
   // The tangent of the reference curve in the parameters of the support.
   double d[3];

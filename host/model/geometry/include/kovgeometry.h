@@ -403,7 +403,11 @@ KOV_GEO_API int32_t mnpex2(const int32_t* code, const double* r2, const double* 
 // The record of an element of that type moved by the matrix into out (out
 // may be in): 1 point (p -> A p + t), 246 line (direction by A, point by
 // the matrix), 4 plane frame by columns (origin by the matrix, directions
-// by A), 8 axis system (three axes by A, origin by the matrix). Answer 1,
+// by A), 8 and 203 axis system (three axes by A, origin by the matrix),
+// 28 a group's placement (12 reals, composed the same way), 29 a scaled
+// instance (scale s kept, the matrix B after it made B' with
+// s B' = M (s B); scale 0 refused), 137 a user-parameter element's matrix
+// (checked, left as it is: its mover composes it). Answer 1,
 // nothing written, for another type, a record shorter than its layout or
 // a non-finite matrix or record. The scale and work words are not read.
 KOV_GEO_API int32_t traels(const int32_t* type, const double* matrix, const int32_t* length, const double* in,
@@ -634,6 +638,11 @@ KOV_GEO_API int32_t litrhug(const int32_t* number, const int32_t* id, int32_t* a
 // curve (n = columns + 1 or rows + 1), length := 1 + 3n, info := n. 1 for
 // another element or a patch outside the surface. The iso-curve of a
 // bilinear patchwork is exact at the patch corners, not between them.
+// Given a patchwork record instead (its first word in place of the
+// element number; a number below 65536 is never taken for one): the
+// iso-curve in the record's own parameters, a curve-on-surface record of
+// one straight arc a patch crossed, (u, v) = (value, t) for direction 0,
+// (t, value) for 1; length := 1 + 6n, info := n arcs.
 KOV_GEO_API int32_t areiso(const int32_t* surface, const int32_t* direction, const double* value,
                            const int32_t* patch, double* table, int32_t* length, int32_t* info);
 // Circle from a 64-byte request (the value 5 first, as the integers 5, 0
@@ -739,7 +748,9 @@ KOV_GEO_API int32_t creccv(const int32_t* count, const int32_t* order, const uns
 KOV_GEO_API int32_t invccv(const int32_t* curve, int32_t* status);
 // The patch parameters (p, q) in [0, 1] and the patch (i, j) of the point
 // at local parameter t of arc `arc` of a face curve record (its address as
-// adres1 gives it). 1 when the record or the arc cannot be read.
+// adres1 gives it; at an address no element's record holds, a work table,
+// the record as its own headers measure it). 1 when the record or the arc
+// cannot be read.
 KOV_GEO_API int32_t uvare(const int32_t* record, const double* t, const int32_t* arc, double* p, double* q,
                           int32_t* i, int32_t* j);
 
