@@ -141,10 +141,10 @@ void frame(const std::vector<double>& hidden, std::vector<double>* pieces) {
   pieces->push_back(1.0);
 }
 
-bool store_pieces(const std::vector<double>& p, int32_t* d) {
-  if (!tab_room(data, d, static_cast<int32_t>(p.size()) + 2, 52)) return false;
-  for (std::size_t k = 0; k < p.size(); ++k) *rtab(d, static_cast<int32_t>(k) + 1) = p[k];
-  d[kCount] = static_cast<int32_t>(p.size());
+bool store_pieces(const double* p, std::size_t n, int32_t* d) {
+  if (!tab_room(data, d, static_cast<int32_t>(n) + 2, 52)) return false;
+  for (std::size_t k = 0; k < n; ++k) *rtab(d, static_cast<int32_t>(k) + 1) = p[k];
+  d[kCount] = static_cast<int32_t>(n);
   return true;
 }
 
