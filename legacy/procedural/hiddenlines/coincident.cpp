@@ -80,6 +80,8 @@ int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, con
                        1.0e-9 * (1.0 + std::fabs(s.box[0]) + std::fabs(s.box[1]) + std::fabs(s.box[2]) +
                                  std::fabs(s.box[3]));
   static std::vector<int32_t> near;
+  // The segment's box in x and y, as the bar boxes are compared with it.
+  const double seg[4] = {s.box[0], s.box[1], s.box[2], s.box[3]};
   int32_t b2 = 0;
   for (int32_t fi = 1; fi <= list_b[0]; ++fi) {
     const int32_t fw = list_b[fi];
@@ -106,32 +108,43 @@ int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, con
       // The bars' boxes and ends, made once a run (else read here).
       const std::vector<BarBox>* boxes = bar_boxes(edges[ei], points, blk);
       const int32_t* bars = bar_item(edge[eBar0 - 1]);
-      for (int32_t q = 0; q < m; ++q) {
-        const int32_t k = indexed ? near[static_cast<size_t>(q)] : q;
-        BarBox here;
-        const BarBox* box = boxes != nullptr ? &(*boxes)[static_cast<size_t>(k)] : nullptr;
-        if (box == nullptr) {
-          const int32_t number = std::abs(bars[static_cast<std::ptrdiff_t>(k) * kBarItemWords]);
-          if (number < 1 || number > nb) continue;
-          here = BarBox(points + 3 * static_cast<std::ptrdiff_t>(blk.bar(number, 0) - 1),
-                        points + 3 * static_cast<std::ptrdiff_t>(blk.bar(number, 1) - 1), number);
-          box = &here;
-        }
-        const BarBox& b = *box;
-        if (b.q1 == nullptr) continue;
-        const double* q1 = b.q1;
-        const double* q2 = b.q2;
-        const int32_t other = b.bar;
-        // Only a bar near the segment's box with both ends on its line can
-        // cover a part of it (the pair's own box test and its range's first
-        // test, made here, spare the others the call).
-        if (!bar_box_meets(b, s.box, tols[1]) || !bar_on_line(q1, q2, line, tols[2])) continue;
-        const int32_t other_face = fw;
+      const int32_t other_face = fw;
+      // One pair; 1 when the cut ends there (a status, or the segment
+      // covered whole).
+      auto pair = [&](const BarBox& b) {
+        int32_t other = b.bar;
         vshbcb(bar, current, p1, p2, line, &lower, &upper, own_present, &own_plane[0][0], s.box, &coplanar, &other,
-               &other_face, q1, q2, tols, all_covered, data, pieces, status);
+               &other_face, b.q1, b.q2, tols, all_covered, data, pieces, status);
+        return *status != 0 || *all_covered != 0;
+      };
+      // Only a bar near the segment's box with both ends on its line can
+      // cover a part of it (the pair's own box test and its range's first
+      // test, made here, spare the others the call).
+      auto may_cover = [&](const BarBox& b) {
+        return b.q1 != nullptr && bar_box_meets(b, seg, tols[1]) && bar_on_line(b.q1, b.q2, line, tols[2]);
+      };
+      bool ends = false;
+      if (boxes != nullptr && !indexed) {
+        for (const BarBox& b : *boxes)
+          if (may_cover(b) && (ends = pair(b))) break;
+      } else {
+        for (int32_t q = 0; q < m && !ends; ++q) {
+          const int32_t k = indexed ? near[static_cast<size_t>(q)] : q;
+          BarBox here;
+          const BarBox* box = boxes != nullptr ? &(*boxes)[static_cast<size_t>(k)] : nullptr;
+          if (box == nullptr) {
+            const int32_t number = std::abs(bars[static_cast<std::ptrdiff_t>(k) * kBarItemWords]);
+            if (number < 1 || number > nb) continue;
+            here = BarBox(points + 3 * static_cast<std::ptrdiff_t>(blk.bar(number, 0) - 1),
+                          points + 3 * static_cast<std::ptrdiff_t>(blk.bar(number, 1) - 1), number);
+            box = &here;
+          }
+          if (may_cover(*box)) ends = pair(*box);
+        }
+      }
+      if (ends) {
         if (*status != 0) return fail_icod(status, *status, 1, "VSHBCF");
-        if (*all_covered != 0)
-          return store_pieces({0.0, 0.0, 1.0, 1.0}, pieces) ? 0 : fail_icod(status, 36, 1, "VSHBCF");
+        return store_pieces({0.0, 0.0, 1.0, 1.0}, pieces) ? 0 : fail_icod(status, 36, 1, "VSHBCF");
       }
     }
   }

@@ -47,7 +47,8 @@ bool face_may_cover(const int32_t* f, const SegLine& s);
 bool edge_may_cover(const int32_t* edge, const SegLine& s);
 // Whether the view box of the bar q1 q2, widened by `tol`, meets the
 // segment's box in x and y.
-inline bool bar_box_meets(const BarBox& b, const float* seg_box, double tol) {
+template <typename Real>
+inline bool bar_box_meets(const BarBox& b, const Real* seg_box, double tol) {
   return !(b.xmax + tol < seg_box[0] || b.xmin - tol > seg_box[1] || b.ymax + tol < seg_box[2] ||
            b.ymin - tol > seg_box[3]);
 }
