@@ -246,7 +246,6 @@ int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, con
     if (v.opt_d && f[fOrdinal - 1] <= cur[fOrdinal - 1]) iaptslr();
     const Block blk = block_at(f[fBlock - 1]);
     const double* points = view_point(f[fPoint0 - 1]);
-    const bool convex = (blk.i32(12) & 2) != 0;
     for (int32_t ei = 0; ei < ne; ++ei) {
       const int32_t* edge = wordp(edges[ei]);
       if (!edge_may_cover(edge, s)) continue;
@@ -288,7 +287,7 @@ int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, con
         vshibp(plane, p1, p2, &z0, &z1, &s.dtol1, &s.dtol2, &coplanar, &t1, &t2, &front, status);
         if (front != 0) continue;
         const int32_t face_unit = h[hData - 1] - f[fBlock - 1];
-        const bool convex_face = convex && (blk.i16(kov::pb::unit_byte(face_unit) + 4) & 1);
+        const bool convex_face = blk.face_marked_convex(face_unit);
         polygon_cut(s, t1, t2, points, data + f[fBlock - 1], face_unit, h, convex_face, status, &cut);
         if (*status != 0) return 1;
         if (cut.empty()) continue;
