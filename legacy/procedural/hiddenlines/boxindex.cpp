@@ -161,35 +161,6 @@ void box_index_close() {
   run().edges.clear();
 }
 
-const BoxGrid* bar_grid(int32_t edge_word, const double* points, const kov::pb::Block& block) {
-  RunIndex& r = run();
-  if (!r.open) return nullptr;
-  const int32_t* edge = wordp(edge_word);
-  const int32_t nbars = edge[eBars - 1];
-  if (nbars < kFewItems) return nullptr;
-  EdgeIndex* found = r.entry(edge_word);
-  if (found == nullptr) return nullptr;
-  EdgeIndex& x = *found;
-  if (!x.bars_done || x.points != points) {
-    x.bars_done = true;
-    x.points = points;
-    std::vector<double> boxes(4 * static_cast<size_t>(nbars), NAN);
-    for (int32_t k = 0; k < nbars; ++k) {
-      const int32_t other = std::abs(bar_item(edge[eBar0 - 1] + k)[0]);
-      if (other < 1 || other > block.nb()) continue;
-      const double* q1 = points + 3 * static_cast<std::ptrdiff_t>(block.bar(other, 0) - 1);
-      const double* q2 = points + 3 * static_cast<std::ptrdiff_t>(block.bar(other, 1) - 1);
-      double* b = &boxes[4 * static_cast<size_t>(k)];
-      b[0] = lesser(q1[0], q2[0]);
-      b[1] = greater(q1[0], q2[0]);
-      b[2] = lesser(q1[1], q2[1]);
-      b[3] = greater(q1[1], q2[1]);
-    }
-    x.bars_ok = x.bars.build(boxes);
-  }
-  return x.bars_ok ? &x.bars : nullptr;
-}
-
 const std::vector<BarBox>* bar_boxes(int32_t edge_word, const double* points, const kov::pb::Block& block) {
   RunIndex& r = run();
   if (!r.open) return nullptr;
@@ -210,6 +181,36 @@ const std::vector<BarBox>* bar_boxes(int32_t edge_word, const double* points, co
     }
   }
   return &x.boxes;
+}
+
+const BoxGrid* bar_grid(int32_t edge_word, const double* points, const kov::pb::Block& block) {
+  RunIndex& r = run();
+  if (!r.open) return nullptr;
+  const int32_t* edge = wordp(edge_word);
+  const int32_t nbars = edge[eBars - 1];
+  if (nbars < kFewItems) return nullptr;
+  EdgeIndex* found = r.entry(edge_word);
+  if (found == nullptr) return nullptr;
+  EdgeIndex& x = *found;
+  if (!x.bars_done || x.points != points) {
+    x.bars_done = true;
+    x.points = points;
+    // The grid over the bars' ends (a bar item naming no bar has no box).
+    const std::vector<BarBox>& ends = *bar_boxes(edge_word, points, block);
+    std::vector<double> boxes(4 * static_cast<size_t>(nbars), NAN);
+    for (int32_t k = 0; k < nbars; ++k) {
+      const double* q1 = ends[static_cast<size_t>(k)].q1;
+      const double* q2 = ends[static_cast<size_t>(k)].q2;
+      if (q1 == nullptr) continue;
+      double* b = &boxes[4 * static_cast<size_t>(k)];
+      b[0] = lesser(q1[0], q2[0]);
+      b[1] = greater(q1[0], q2[0]);
+      b[2] = lesser(q1[1], q2[1]);
+      b[3] = greater(q1[1], q2[1]);
+    }
+    x.bars_ok = x.bars.build(boxes);
+  }
+  return x.bars_ok ? &x.bars : nullptr;
 }
 
 const BoxGrid* hiding_grid(int32_t edge_word) {
