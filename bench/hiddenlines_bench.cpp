@@ -22,9 +22,10 @@ std::vector<double> cube_block() {
 }
 
 // The block with its faces marked convex, as a host that knows them so
-// marks them: bit value 2 of the block's 32-bit word at byte 12, and bit 0
-// of byte 4 of every face record. Its faces are then cut by the walk of
-// one convex loop instead of the general polygon cut.
+// marks them (and as the mesher marks its convex facets): bit value 2 of
+// the block's 32-bit word at byte 12, and 0xFF in byte 5 of every face
+// record. Its faces are then cut by the walk of one convex loop instead of
+// the general polygon cut.
 std::vector<double> convex_marked(std::vector<double> units) {
   namespace pb = kov::pb;
   pb::Block b(units.data());
@@ -33,8 +34,7 @@ std::vector<double> convex_marked(std::vector<double> units) {
   for (int32_t sv = 0; sv < b.ns(); ++sv) {
     int32_t f = p + pb::kSvFirstFaceUnit - 1;
     for (int32_t i = 0; i < b.sv_faces(p); ++i) {
-      const std::size_t at = pb::unit_byte(f) + pb::kFaW3Byte;
-      b.set_i16(at, static_cast<int16_t>(b.i16(at) | 1));
+      b.b[pb::unit_byte(f) + pb::kFaConvexByte] = 0xFF;
       f += b.fa_length(f);
     }
     p += b.sv_length(p);

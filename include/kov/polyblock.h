@@ -35,7 +35,8 @@ constexpr int kSvFirstFaceUnit = 3;       // its faces start at its third unit
 // Face record, byte offsets from its first byte.
 constexpr std::size_t kFaLengthByte = 0;  // length in units
 constexpr std::size_t kFaDomainsByte = 2; // number of domains
-constexpr std::size_t kFaW3Byte = 4;
+constexpr std::size_t kFaW3Byte = 4;    // third 16-bit word: the face's flags
+constexpr std::size_t kFaConvexByte = 5; // its high byte: 0xFF for a convex face
 constexpr std::size_t kFaLabelByte = 6;   // shell label
 constexpr std::size_t kFaNormalByte = 8;  // unit normal, three 8-byte reals
 constexpr int kFaFirstDomainWord = 17;    // domains: a count, then its bar numbers
@@ -75,6 +76,16 @@ struct Block {
   int32_t word(int32_t p, int32_t k) const { return i16(unit_byte(p) + 2u * static_cast<std::size_t>(k - 1)); }
   void set_word(int32_t p, int32_t k, int32_t v) {
     set_i16(unit_byte(p) + 2u * static_cast<std::size_t>(k - 1), static_cast<int16_t>(v));
+  }
+  // Whether the face at unit p is to be cut as a convex polygon: the block
+  // carries convex marks (bit value 2 of its word at byte 12) and the
+  // face's convex byte, the high byte of its flags halfword, has bit 0 set.
+  // The mesher writes 0xFF there for a convex facet (flags 0x41 + 0xFF00),
+  // the mesh structure's conversion for a convex cell (0xFF00): the low
+  // byte holds the 0x41 flags of every facet, so a test of it would take
+  // every face for convex.
+  bool face_marked_convex(int32_t p) const {
+    return (i32(kWordByte) & 2) != 0 && (b[unit_byte(p) + kFaConvexByte] & 1) != 0;
   }
   // Bar b (1-based): end e (0 or 1), or the attribute (e = 2).
   int32_t bar(int32_t bar, int e) const {

@@ -1,7 +1,8 @@
 // Hidden lines: the covered range of the coincident-edge cut and its pair
-// step on their own, the first-element mask of projection mode, the way a
-// run ends when the host's motor answers a failure, and the binding of the
-// outside modeller once all its routines are found.
+// step on their own, the first-element mask of projection mode, the byte
+// that marks a face convex, the way a run ends when the host's motor
+// answers a failure, and the binding of the outside modeller once all its
+// routines are found.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kov/polyblock.h"
 #include "kovfixtures.h"
 #include "kovhiddenlines.h"
 #include "kovlxsystem.h"
@@ -273,6 +275,86 @@ TEST_F(HiddenLinesClosing, FirstElementMasksWhatItHidesWithoutAHiddenPiece) {
   EXPECT_GT(back_len, 1.0);
   EXPECT_LT(back_len, 11.0);
   EXPECT_TRUE(back_split);
+}
+
+// A prism of height h over the outline o (counter-clockwise in x, y):
+// its bottom face, its top face, then a side face for every side of o.
+std::vector<double> prism(const std::vector<std::array<double, 2>>& o, double h) {
+  std::vector<kov::fx::Vec3> v;
+  const int32_t n = static_cast<int32_t>(o.size());
+  for (const auto& p : o) v.push_back({p[0], p[1], 0.0});
+  for (const auto& p : o) v.push_back({p[0], p[1], h});
+  std::vector<std::vector<int32_t>> faces(2);
+  for (int32_t i = n; i >= 1; --i) faces[0].push_back(i);
+  for (int32_t i = 1; i <= n; ++i) faces[1].push_back(n + i);
+  for (int32_t i = 1; i <= n; ++i) faces.push_back({i, i % n + 1, n + i % n + 1, n + i});
+  return kov::fx::polyhedral_block(v, faces);
+}
+
+// The block with its convex marks on (bit value 2 of its word at byte 12)
+// and the flags halfword of every face set: `first` for its first two
+// faces, `others` for the rest.
+std::vector<double> with_flags(std::vector<double> units, int first, int others) {
+  namespace pb = kov::pb;
+  pb::Block b(units.data());
+  b.set_i32(pb::kWordByte, b.i32(pb::kWordByte) | 2);
+  int32_t p = b.first_subvolume_unit(), k = 0;
+  for (int32_t sv = 0; sv < b.ns(); ++sv, p += b.sv_length(p))
+    for (int32_t i = 0, f = p + pb::kSvFirstFaceUnit - 1; i < b.sv_faces(p); ++i, ++k, f += b.fa_length(f))
+      b.set_i16(pb::unit_byte(f) + pb::kFaW3Byte, static_cast<int16_t>(k < 2 ? first : others));
+  return units;
+}
+
+TEST_F(HiddenLinesClosing, ConvexMarkIsTheHighByteOfTheFaceFlagsAsTheMesherWritesIt) {
+  // A U-shaped plate in front of a bar seen along (1, 1, 1): every edge of
+  // the bar along x runs behind both arms of the U. The U faces are not
+  // convex: the mesher writes them flags 0x41 and its convex faces
+  // 0x41 + 0xFF00. Cut as general polygons the U faces hide the bar under
+  // both arms; the walk of a single convex loop stops at its second
+  // crossing and sees one arm only. Only the high byte marks a face convex:
+  // the U faces marked so (falsely) show the walk, the 0x41 flags or a
+  // bit 0 of the low byte alone leave the general cut.
+  const std::vector<std::array<double, 2>> u = {{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  const std::vector<double> bar = prism({{-1, 1.4}, {4, 1.4}, {4, 1.6}, {-1, 1.6}}, 0.2);
+  auto run = [&](const std::vector<double>& plate) {
+    kov::test::PolyhedraHost host({kov::test::polyline_table(plate), kov::test::polyline_table(bar)},
+                                  {{0, {0, 0, 0}}, {1, {-2, -2, -2}}});
+    host.StartComputation();
+    EXPECT_EQ(host.run_failure(), "");
+    return host.out;
+  };
+  auto bar_hidden = [](const std::vector<Segment>& out) {
+    double l = 0.0;
+    for (const Segment& s : out)
+      if (s.instance == 1 && s.hidden) l += length(s);
+    return l;
+  };
+  const std::vector<Segment> general = run(prism(u, 0.2));
+  ASSERT_NEAR(bar_hidden(general), 7.8, 1e-9);  // both arms over every edge along x
+  struct Case {
+    const char* what;
+    int u_faces, side_faces;
+    double hidden;
+  };
+  const Case cases[] = {
+      {"as the mesher marks them", 0x41, 0x41 | 0xFF00, 7.8},
+      {"the convex faces marked 0xFF00 alone", 0, 0xFF00, 7.8},
+      {"U faces marked convex in the high byte", 0xFF00, 0xFF00, 4.8},
+      {"bit 0 of the low byte only", 0x0001, 0x0001, 7.8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Segment> out = run(with_flags(prism(u, 0.2), c.u_faces, c.side_faces));
+    EXPECT_NEAR(bar_hidden(out), c.hidden, 1e-9);
+    if (c.hidden != 7.8) continue;
+    // The convex walk on the convex faces gives the general cut's lines.
+    ASSERT_EQ(out.size(), general.size());
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      EXPECT_EQ(out[k].hidden, general[k].hidden) << k;
+      EXPECT_EQ(out[k].a, general[k].a) << k;
+      EXPECT_EQ(out[k].b, general[k].b) << k;
+    }
+  }
 }
 
 // A host of two polyhedra, the unit cube (element 1) and the same cube

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kov/polyblock.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovfixtures.h"
@@ -237,6 +238,9 @@ TEST_F(Outputs, CubeBlockHoldsEachVertexAndBarOnce) {
           EXPECT_EQ(fh[0], 6);
           EXPECT_EQ(fh[1], 1);
           EXPECT_EQ(fh[2] & 0xFF, 0x41);
+          // A square facet is marked convex where the hidden-line cut
+          // reads the mark.
+          EXPECT_TRUE(kov::pb::Block(block).face_marked_convex(fa + 1));
           EXPECT_EQ(dom[0], 4);
           for (int j = 1; j <= 4; ++j)
             if (dom[j] >= 1 && dom[j] <= nb) ++uses[dom[j]];

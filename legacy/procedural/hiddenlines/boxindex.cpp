@@ -2,7 +2,7 @@
 // kept for one visibility run.
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <vector>
 
 #include "hl_boxindex.h"
 #include "hl_filling.h"
@@ -22,11 +22,25 @@ struct EdgeIndex {
   bool bars_done = false, hiding_done = false;
   bool bars_ok = false, hiding_ok = false;
   BoxGrid bars, hiding;
+  const double* boxes_points = nullptr;
+  bool boxes_done = false;
+  std::vector<BarBox> boxes;
 };
 
 struct RunIndex {
   bool open = false;
-  std::unordered_map<int32_t, EdgeIndex> edges;
+  // The index of each edge item of the run, by its number (its word from
+  // the first one's, over the item's length).
+  std::vector<EdgeIndex> edges;
+  int32_t first_word = 0;  // word of the first edge item
+  // The entry of the edge item at word `edge_word`, or null for a word
+  // that is not the start of an edge item of the run.
+  EdgeIndex* entry(int32_t edge_word) {
+    const int32_t offset = edge_word - first_word;
+    if (offset < 0 || offset % kEdgeItemWords != 0) return nullptr;
+    const size_t k = static_cast<size_t>(offset / kEdgeItemWords);
+    return k < edges.size() ? &edges[k] : nullptr;
+  }
 };
 
 RunIndex& run() {
@@ -135,13 +149,38 @@ bool BoxGrid::query(double x0, double x1, double y0, double y1, std::vector<int3
 }
 
 void box_index_open() {
-  run().edges.clear();
-  run().open = true;
+  RunIndex& r = run();
+  r.edges.clear();
+  r.edges.resize(static_cast<size_t>(std::max(engine().fill[tEdge][kCount] / 11, 0)));
+  r.first_word = word_index(edge_item(0));
+  r.open = true;
 }
 
 void box_index_close() {
   run().open = false;
   run().edges.clear();
+}
+
+const std::vector<BarBox>* bar_boxes(int32_t edge_word, const double* points, const kov::pb::Block& block) {
+  RunIndex& r = run();
+  if (!r.open) return nullptr;
+  EdgeIndex* found = r.entry(edge_word);
+  if (found == nullptr) return nullptr;
+  EdgeIndex& x = *found;
+  if (!x.boxes_done || x.boxes_points != points) {
+    x.boxes_done = true;
+    x.boxes_points = points;
+    const int32_t* edge = wordp(edge_word);
+    const int32_t nbars = edge[eBars - 1];
+    x.boxes.assign(static_cast<size_t>(std::max(nbars, 0)), BarBox());
+    for (int32_t k = 0; k < nbars; ++k) {
+      const int32_t other = std::abs(bar_item(edge[eBar0 - 1] + k)[0]);
+      if (other < 1 || other > block.nb()) continue;
+      x.boxes[static_cast<size_t>(k)] = BarBox(points + 3 * static_cast<std::ptrdiff_t>(block.bar(other, 0) - 1),
+                                               points + 3 * static_cast<std::ptrdiff_t>(block.bar(other, 1) - 1), other);
+    }
+  }
+  return &x.boxes;
 }
 
 const BoxGrid* bar_grid(int32_t edge_word, const double* points, const kov::pb::Block& block) {
@@ -150,16 +189,19 @@ const BoxGrid* bar_grid(int32_t edge_word, const double* points, const kov::pb::
   const int32_t* edge = wordp(edge_word);
   const int32_t nbars = edge[eBars - 1];
   if (nbars < kFewItems) return nullptr;
-  EdgeIndex& x = r.edges[edge_word];
+  EdgeIndex* found = r.entry(edge_word);
+  if (found == nullptr) return nullptr;
+  EdgeIndex& x = *found;
   if (!x.bars_done || x.points != points) {
     x.bars_done = true;
     x.points = points;
+    // The grid over the bars' ends (a bar item naming no bar has no box).
+    const std::vector<BarBox>& ends = *bar_boxes(edge_word, points, block);
     std::vector<double> boxes(4 * static_cast<size_t>(nbars), NAN);
     for (int32_t k = 0; k < nbars; ++k) {
-      const int32_t other = std::abs(bar_item(edge[eBar0 - 1] + k)[0]);
-      if (other < 1 || other > block.nb()) continue;
-      const double* q1 = points + 3 * static_cast<std::ptrdiff_t>(block.bar(other, 0) - 1);
-      const double* q2 = points + 3 * static_cast<std::ptrdiff_t>(block.bar(other, 1) - 1);
+      const double* q1 = ends[static_cast<size_t>(k)].q1;
+      const double* q2 = ends[static_cast<size_t>(k)].q2;
+      if (q1 == nullptr) continue;
       double* b = &boxes[4 * static_cast<size_t>(k)];
       b[0] = lesser(q1[0], q2[0]);
       b[1] = greater(q1[0], q2[0]);
@@ -177,7 +219,9 @@ const BoxGrid* hiding_grid(int32_t edge_word) {
   const int32_t* edge = wordp(edge_word);
   const int32_t nh = edge[eHfs - 1];
   if (nh < kFewItems) return nullptr;
-  EdgeIndex& x = r.edges[edge_word];
+  EdgeIndex* found = r.entry(edge_word);
+  if (found == nullptr) return nullptr;
+  EdgeIndex& x = *found;
   if (!x.hiding_done) {
     x.hiding_done = true;
     std::vector<double> boxes(4 * static_cast<size_t>(nh));

@@ -18,9 +18,8 @@ int32_t vshcbb(const double* p1, const double* p2, const double* line, const dou
   *found = 0;
   range[0] = range[1] = 0.0;
   const double a = *tol, lo = *lower, hi = *upper;
-  const double d1 = line[0] * q1[0] + line[1] * q1[1] + line[2], d2 = line[0] * q2[0] + line[1] * q2[1] + line[2];
   // Either end off the line: the other bar crosses or touches it, or misses it.
-  if (std::fabs(d1) > a || std::fabs(d2) > a) return 0;
+  if (!bar_on_line(q1, q2, line, a)) return 0;
   const double u1 = -line[1] * (q1[0] - p1[0]) + line[0] * (q1[1] - p1[1]);
   const double u2 = -line[1] * (q2[0] - p1[0]) + line[0] * (q2[1] - p1[1]);
   const double umin = u2 < u1 ? u2 : u1, umax = u2 > u1 ? u2 : u1;
@@ -81,6 +80,8 @@ int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, con
                        1.0e-9 * (1.0 + std::fabs(s.box[0]) + std::fabs(s.box[1]) + std::fabs(s.box[2]) +
                                  std::fabs(s.box[3]));
   static std::vector<int32_t> near;
+  // The segment's box in x and y, as the bar boxes are compared with it.
+  const double seg[4] = {s.box[0], s.box[1], s.box[2], s.box[3]};
   int32_t b2 = 0;
   for (int32_t fi = 1; fi <= list_b[0]; ++fi) {
     const int32_t fw = list_b[fi];
@@ -94,6 +95,7 @@ int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, con
     if (v.opt_d && f[fOrdinal - 1] <= cur[fOrdinal - 1]) iaptslr();
     const Block blk = block_at(f[fBlock - 1]);
     const double* points = view_point(f[fPoint0 - 1]);
+    const int32_t nb = blk.nb();
     for (int32_t ei = 0; ei < ne; ++ei) {
       const int32_t* edge = wordp(edges[ei]);
       if (!edge_may_cover(edge, s)) continue;
@@ -103,19 +105,46 @@ int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, con
       const bool indexed = index != nullptr && index->query(s.box[0] - widen, s.box[1] + widen, s.box[2] - widen,
                                                             s.box[3] + widen, &near);
       const int32_t m = indexed ? static_cast<int32_t>(near.size()) : edge[eBars - 1];
-      for (int32_t q = 0; q < m; ++q) {
-        const int32_t k = indexed ? near[static_cast<size_t>(q)] : q;
-        const int32_t* bi = bar_item(edge[eBar0 - 1] + k);
-        const int32_t other = std::abs(bi[0]);
-        if (other < 1 || other > blk.nb()) continue;
-        const double* q1 = points + 3 * static_cast<std::ptrdiff_t>(blk.bar(other, 0) - 1);
-        const double* q2 = points + 3 * static_cast<std::ptrdiff_t>(blk.bar(other, 1) - 1);
-        const int32_t other_face = fw;
+      // The bars' boxes and ends, made once a run (else read here).
+      const std::vector<BarBox>* boxes = bar_boxes(edges[ei], points, blk);
+      const int32_t* bars = bar_item(edge[eBar0 - 1]);
+      const int32_t other_face = fw;
+      // One pair; 1 when the cut ends there (a status, or the segment
+      // covered whole).
+      auto pair = [&](const BarBox& b) {
+        int32_t other = b.bar;
         vshbcb(bar, current, p1, p2, line, &lower, &upper, own_present, &own_plane[0][0], s.box, &coplanar, &other,
-               &other_face, q1, q2, tols, all_covered, data, pieces, status);
+               &other_face, b.q1, b.q2, tols, all_covered, data, pieces, status);
+        return *status != 0 || *all_covered != 0;
+      };
+      // Only a bar near the segment's box with both ends on its line can
+      // cover a part of it (the pair's own box test and its range's first
+      // test, made here, spare the others the call).
+      auto may_cover = [&](const BarBox& b) {
+        return b.q1 != nullptr && bar_box_meets(b, seg, tols[1]) && bar_on_line(b.q1, b.q2, line, tols[2]);
+      };
+      bool ends = false;
+      if (boxes != nullptr && !indexed) {
+        for (const BarBox& b : *boxes)
+          if (may_cover(b) && (ends = pair(b))) break;
+      } else {
+        for (int32_t q = 0; q < m && !ends; ++q) {
+          const int32_t k = indexed ? near[static_cast<size_t>(q)] : q;
+          BarBox here;
+          const BarBox* box = boxes != nullptr ? &(*boxes)[static_cast<size_t>(k)] : nullptr;
+          if (box == nullptr) {
+            const int32_t number = std::abs(bars[static_cast<std::ptrdiff_t>(k) * kBarItemWords]);
+            if (number < 1 || number > nb) continue;
+            here = BarBox(points + 3 * static_cast<std::ptrdiff_t>(blk.bar(number, 0) - 1),
+                          points + 3 * static_cast<std::ptrdiff_t>(blk.bar(number, 1) - 1), number);
+            box = &here;
+          }
+          if (may_cover(*box)) ends = pair(*box);
+        }
+      }
+      if (ends) {
         if (*status != 0) return fail_icod(status, *status, 1, "VSHBCF");
-        if (*all_covered != 0)
-          return store_pieces({0.0, 0.0, 1.0, 1.0}, pieces) ? 0 : fail_icod(status, 36, 1, "VSHBCF");
+        return store_pieces({0.0, 0.0, 1.0, 1.0}, pieces) ? 0 : fail_icod(status, 36, 1, "VSHBCF");
       }
     }
   }
@@ -136,12 +165,9 @@ int32_t vshbcb(const int32_t* bar, const int32_t* current, const double* p1, con
                const double* q1, const double* q2, const double* tols, int32_t* all_covered, double* base,
                int32_t* pieces, int32_t* status) {
   *status = 0;
-  const double t = tols[1], tl = tols[2];
-  const bool x_order = q1[0] <= q2[0], y_order = q1[1] <= q2[1];
-  const double xmin = x_order ? q1[0] : q2[0], xmax = x_order ? q2[0] : q1[0];
-  const double ymin = y_order ? q1[1] : q2[1], ymax = y_order ? q2[1] : q1[1];
-  if (xmax + t < seg_box[0] || xmin - t > seg_box[1] || ymax + t < seg_box[2] || ymin - t > seg_box[3]) return 0;
-  const double d1 = line[0] * q1[0] + line[1] * q1[1] + line[2], d2 = line[0] * q2[0] + line[1] * q2[1] + line[2];
+  const double tl = tols[2];
+  if (!bar_box_meets(q1, q2, seg_box, tols[1])) return 0;
+  const double d1 = line_distance(line, q1), d2 = line_distance(line, q2);
   if ((d1 > tl && d2 > tl) || (d1 < -tl && d2 < -tl)) return 0;
   if (*face == current[0] && *other == std::abs(*bar)) return 0;
   int32_t found = 0, st = 0;

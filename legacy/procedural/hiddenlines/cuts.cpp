@@ -12,6 +12,12 @@
 using namespace kov::hl;
 using kov::pb::Block;
 
+namespace {
+int32_t general_cut(const double* line, const double* p1, double t1, double t2, const double* points,
+                    const float* seg_box, const int32_t* holes, const double* block, int32_t face_unit, double tol,
+                    double* base, std::vector<double>& r, int32_t* status);
+}
+
 namespace kov::hl {
 
 namespace {
@@ -106,11 +112,11 @@ void polygon_cut(const SegLine& s, double t1, double t2, const double* points, c
     out->assign(iv, iv + n);
     return;
   }
-  int32_t d[5] = {0, 0, 0, 0, 3};
+  // The general cut straight into the list (no result table).
   const int32_t* holes = hiding[hHoles - 1] > 0 ? hole_box(hiding[hHole0 - 1]) : nullptr;
-  if (vshbnc(line, p1, &t1, &t2, points, s.box, holes, block, &face_unit, &s.ptol, data, d, status) == 0)
-    out->assign(rtab(d, 1), rtab(d, 1) + d[kCount]);
-  tab_free(d);
+  *status = 0;
+  if (general_cut(line, p1, t1, t2, points, s.box, holes, block, face_unit, s.ptol, data, *out, status) != 0)
+    out->clear();
 }
 
 bool merge_into(std::vector<double>* list, const double* add, int32_t n) {
@@ -141,10 +147,10 @@ void frame(const std::vector<double>& hidden, std::vector<double>* pieces) {
   pieces->push_back(1.0);
 }
 
-bool store_pieces(const std::vector<double>& p, int32_t* d) {
-  if (!tab_room(data, d, static_cast<int32_t>(p.size()) + 2, 52)) return false;
-  for (std::size_t k = 0; k < p.size(); ++k) *rtab(d, static_cast<int32_t>(k) + 1) = p[k];
-  d[kCount] = static_cast<int32_t>(p.size());
+bool store_pieces(const double* p, std::size_t n, int32_t* d) {
+  if (!tab_room(data, d, static_cast<int32_t>(n) + 2, 52)) return false;
+  for (std::size_t k = 0; k < n; ++k) *rtab(d, static_cast<int32_t>(k) + 1) = p[k];
+  d[kCount] = static_cast<int32_t>(n);
   return true;
 }
 
@@ -240,7 +246,6 @@ int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, con
     if (v.opt_d && f[fOrdinal - 1] <= cur[fOrdinal - 1]) iaptslr();
     const Block blk = block_at(f[fBlock - 1]);
     const double* points = view_point(f[fPoint0 - 1]);
-    const bool convex = (blk.i32(12) & 2) != 0;
     for (int32_t ei = 0; ei < ne; ++ei) {
       const int32_t* edge = wordp(edges[ei]);
       if (!edge_may_cover(edge, s)) continue;
@@ -282,7 +287,7 @@ int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, con
         vshibp(plane, p1, p2, &z0, &z1, &s.dtol1, &s.dtol2, &coplanar, &t1, &t2, &front, status);
         if (front != 0) continue;
         const int32_t face_unit = h[hData - 1] - f[fBlock - 1];
-        const bool convex_face = convex && (blk.i16(kov::pb::unit_byte(face_unit) + 4) & 1);
+        const bool convex_face = blk.face_marked_convex(face_unit);
         polygon_cut(s, t1, t2, points, data + f[fBlock - 1], face_unit, h, convex_face, status, &cut);
         if (*status != 0) return 1;
         if (cut.empty()) continue;
@@ -381,28 +386,32 @@ int32_t vshbcx(const double* line, const double* p1, const double* t1p, const do
 // over by its hole box feeds one crossing list, so that the parity counts
 // the outer loop and its holes together; runs of sides on the line are
 // merged in afterwards.
-int32_t vshbnc(const double* line, const double* p1, const double* t1p, const double* t2p, const double* points,
-               const float* seg_box, const int32_t* holes, const double* block, const int32_t* face,
-               const double* ptol, double* base, int32_t* res, int32_t* status) {
-  *status = 0;
-  const double t1 = *t1p, t2 = *t2p, tol = *ptol;
-  res[kCount] = 0;
+namespace {
+
+// Appends u to the work table d of reals in `base`, grown by `grow`
+// entries when fewer than two are free; false when it is refused.
+bool push_real(double* base, int32_t* d, int32_t grow, double u) {
+  if (d[kHandle] == 0 || d[kCount] + 2 > d[kCap]) {
+    if (!tab_room(base, d, d[kCount] + 2, grow)) return false;
+  }
+  base[d[kIndex] + d[kCount]] = u;  // element e is at index + e - 1
+  ++d[kCount];
+  return true;
+}
+
+// The general cut into the list r (the ends of the hidden intervals); the
+// run list is a work table of `base`. 1 with status 36 when it is refused.
+int32_t general_cut(const double* line, const double* p1, double t1, double t2, const double* points,
+                    const float* seg_box, const int32_t* holes, const double* block, int32_t face_unit, double tol,
+                    double* base, std::vector<double>& r, int32_t* status) {
   int32_t runs[5] = {0, 0, 0, 0, 3};
   auto refused = [&]() {
     tab_free(runs);
     return fail_icod(status, 36, 1, "VSHBNC");
   };
-  auto push = [&](int32_t* d, int32_t grow, double u) {
-    if (d[kHandle] == 0 || d[kCount] + 2 > d[kCap]) {
-      if (!tab_room(base, d, d[kCount] + 2, grow)) return false;
-    }
-    base[d[kIndex] + d[kCount]] = u;  // element e is at index + e - 1
-    ++d[kCount];
-    return true;
-  };
+  auto push = [&](int32_t* d, int32_t grow, double u) { return push_real(base, d, grow, u); };
   auto result = [&](double lo, double hi) {
-    res[kCount] = 0;
-    if (!push(res, 20, lo) || !push(res, 20, hi)) return refused();
+    r = {lo, hi};
     tab_free(runs);
     return 0;
   };
@@ -411,7 +420,7 @@ int32_t vshbnc(const double* line, const double* p1, const double* t1p, const do
   static std::vector<double> cross;
   static std::vector<LinePos> q;
   static std::vector<int> sg;
-  face_loops(Block(const_cast<double*>(block)), *face, &loops);
+  face_loops(Block(const_cast<double*>(block)), face_unit, &loops);
   cross.clear();
   bool in1 = false, in2 = false;
   for (std::size_t l = 0; l < loops.count(); ++l) {
@@ -469,7 +478,7 @@ int32_t vshbnc(const double* line, const double* p1, const double* t1p, const do
       i = m;
     }
   }
-  static std::vector<double> r, s;
+  static std::vector<double> s;
   static std::vector<std::pair<double, double>> rp;
   r.clear();
   if (cross.empty()) {
@@ -513,8 +522,21 @@ int32_t vshbnc(const double* line, const double* p1, const double* t1p, const do
       if (all) r = {t1, t2};
     }
   }
-  for (double u : r)
-    if (!push(res, 20, u)) return refused();
   tab_free(runs);
+  return 0;
+}
+
+}  // namespace
+
+int32_t vshbnc(const double* line, const double* p1, const double* t1p, const double* t2p, const double* points,
+               const float* seg_box, const int32_t* holes, const double* block, const int32_t* face,
+               const double* ptol, double* base, int32_t* res, int32_t* status) {
+  *status = 0;
+  res[kCount] = 0;
+  // The result list, kept from one cut to the next.
+  static std::vector<double> r;
+  if (general_cut(line, p1, *t1p, *t2p, points, seg_box, holes, block, *face, *ptol, base, r, status) != 0) return 1;
+  for (double u : r)
+    if (!push_real(base, res, 20, u)) return fail_icod(status, 36, 1, "VSHBNC");
   return 0;
 }

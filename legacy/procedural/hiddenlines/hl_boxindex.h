@@ -33,6 +33,24 @@ class BoxGrid {
   mutable uint32_t stamp_ = 0;
 };
 
+// The view box of a bar (its ends q1 and q2, view points) and the bar's
+// number in its block; a bar item that names no bar of the block has no
+// ends (q1 null: BarBox() is all zero).
+struct BarBox {
+  double xmin, xmax, ymin, ymax;
+  const double* q1;
+  const double* q2;
+  int32_t bar;
+  BarBox() = default;
+  BarBox(const double* a, const double* b, int32_t number = 0) : q1(a), q2(b), bar(number) {
+    const bool x_order = a[0] <= b[0], y_order = a[1] <= b[1];
+    xmin = x_order ? a[0] : b[0];
+    xmax = x_order ? b[0] : a[0];
+    ymin = y_order ? a[1] : b[1];
+    ymax = y_order ? b[1] : a[1];
+  }
+};
+
 // The visibility run: while it is open the cuts use the index.
 void box_index_open();
 void box_index_close();
@@ -41,6 +59,9 @@ void box_index_close();
 // k of the edge, its ends the view points of `points` numbered by the
 // block's bars), or null when no run is open or the edge has few bars.
 const BoxGrid* bar_grid(int32_t edge_word, const double* points, const kov::pb::Block& block);
+// The boxes of the bars of the edge item at word `edge_word`, bar k of the
+// edge at place k, made once a run; or null when no run is open.
+const std::vector<BarBox>* bar_boxes(int32_t edge_word, const double* points, const kov::pb::Block& block);
 // The grid of the hiding faces of the edge (hiding face k of the edge is
 // item k), or null likewise.
 const BoxGrid* hiding_grid(int32_t edge_word);

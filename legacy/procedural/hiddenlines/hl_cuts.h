@@ -2,9 +2,12 @@
 // and the polygon walk of a hiding face.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
+#include "hl_boxindex.h"
 #include "hl_filling.h"
 
 namespace kov::hl {
@@ -42,8 +45,31 @@ bool merge_into(std::vector<double>* list, const double* add, int32_t n);
 // the segment.
 bool face_may_cover(const int32_t* f, const SegLine& s);
 bool edge_may_cover(const int32_t* edge, const SegLine& s);
+// Whether the view box of the bar q1 q2, widened by `tol`, meets the
+// segment's box in x and y.
+template <typename Real>
+inline bool bar_box_meets(const BarBox& b, const Real* seg_box, double tol) {
+  return !(b.xmax + tol < seg_box[0] || b.xmin - tol > seg_box[1] || b.ymax + tol < seg_box[2] ||
+           b.ymin - tol > seg_box[3]);
+}
+inline bool bar_box_meets(const double* q1, const double* q2, const float* seg_box, double tol) {
+  return bar_box_meets(BarBox(q1, q2), seg_box, tol);
+}
+// Signed distances (parameter units) of the bar's ends q1, q2 to the
+// segment's line (a, b, c).
+inline double line_distance(const double* line, const double* q) { return line[0] * q[0] + line[1] * q[1] + line[2]; }
+// Whether neither end of the bar q1 q2 lies farther than `tol` from the
+// segment's line: only such a bar can run along it.
+inline bool bar_on_line(const double* q1, const double* q2, const double* line, double tol) {
+  return !(std::fabs(line_distance(line, q1)) > tol || std::fabs(line_distance(line, q2)) > tol);
+}
 // (0, hidden..., 1).
 void frame(const std::vector<double>& hidden, std::vector<double>* pieces);
-bool store_pieces(const std::vector<double>& p, int32_t* d);
+// The piece list p (n entries) into the piece table; false when the table
+// is refused.
+bool store_pieces(const double* p, std::size_t n, int32_t* d);
+inline bool store_pieces(const std::vector<double>& p, int32_t* d) { return store_pieces(p.data(), p.size(), d); }
+// A fixed list ({0, 1}, {0, 0, 1, 1}) without a trip to the heap.
+inline bool store_pieces(std::initializer_list<double> p, int32_t* d) { return store_pieces(p.begin(), p.size(), d); }
 
 }  // namespace kov::hl

@@ -100,7 +100,9 @@ int32_t vshstb(const double* pt1, const int32_t* n1, const double* pt2, const in
     ++counters[c];
     return 0;
   };
-  std::vector<double> t1(pt1, pt1 + *n1);
+  // The first table's ends, kept from one call to the next.
+  static std::vector<double> t1;
+  t1.assign(pt1, pt1 + *n1);
   if (*n2 <= 2) {
     for (int32_t i = 0; i + 1 < *n1; ++i) {
       const int32_t ch = (i % 2 == 0) ? 1 : 2;

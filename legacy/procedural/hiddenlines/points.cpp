@@ -116,7 +116,7 @@ int32_t vshpch(const double* point, const int32_t* list_a, const int32_t* list_a
         if (front != 0) continue;
         const double* block = data + f[fBlock - 1];
         const int32_t face = h[hData - 1] - f[fBlock - 1];
-        const bool convex = (blk.i32(12) & 2) != 0 && (blk.i16(kov::pb::unit_byte(face) + 4) & 1) != 0;
+        const bool convex = blk.face_marked_convex(face);
         int32_t vis = -1;
         const int32_t* holes = h[hHoles - 1] > 0 ? hole_box(h[hHole0 - 1]) : nullptr;
         const int32_t r = convex ? vshpcx(point, points, block, &face, &tol, &vis, &st)

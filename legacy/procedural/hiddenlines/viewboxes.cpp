@@ -68,12 +68,15 @@ int32_t corners(const double* m, const double* lo, const double* hi, double* bmi
   }
   for (int c = 0; c < 8; ++c) {
     const double p[4] = {(c & 1) ? hi[0] : lo[0], (c & 2) ? hi[1] : lo[1], (c & 4) ? hi[2] : lo[2], 1.0};
+    // q = m p, m stored by columns, each row summed from 0 in column
+    // order (the 4 by 4 case of the matrix-vector product, which cannot
+    // fail).
     double q[4];
-    const int32_t four = 4, one = 1;
-    if (ynmpmv(&four, &four, m, p, q, status) != 0) {
-      (void)one;
-      *step = 1;
-      return 1;
+    *status = 0;
+    for (int i = 0; i < 4; ++i) {
+      double sum = 0;
+      for (int l = 0; l < 4; ++l) sum += m[l * 4 + i] * p[l];
+      q[i] = sum;
     }
     if (q[3] != 1.0) {
       if (std::fabs(q[3]) < 1.0e-15) {

@@ -82,6 +82,7 @@ int32_t vshlrc(int32_t*, int32_t* counts, int32_t* status) {
   std::vector<int32_t> idents(2 * kBlockSize);
   std::vector<double> sub;      // sub-segments left by the first-element mask
   std::vector<int32_t> sub_ids;
+  std::vector<double> parts;    // the pieces of the current segment to judge
   int32_t pt1[5] = {0, 0, 0, 0, 3}, pt2[5] = {0, 0, 0, 0, 3};
   // The heap running out below: the piece tables and the box index go
   // with the step.
@@ -187,7 +188,7 @@ int32_t vshlrc(int32_t*, int32_t* counts, int32_t* status) {
         }
         // Pieces of the segment to judge: the whole segment, or, under the
         // first-element mask, its parts that the first element leaves visible.
-        std::vector<double> parts(p, p + 6);
+        parts.assign(p, p + 6);
         if (masked) {
           int32_t visible = -1, degen = 0;
           own_faces()[0] = own_faces()[1] = 0;
