@@ -780,46 +780,43 @@ constexpr int32_t kMaxLineCoefficients = 21;
   const int32_t last = std::min(3, count - 1 - k0);
   out = Lanes{t[k0], t[k0 + std::min(1, last)], t[k0 + std::min(2, last)], t[k0 + last]};
 }
-// G groups of group_sums from k0 on, a component at a time, each
-// coefficient read once for the G groups: each lane's operations those of
-// group_sums.
-template <int G>
-[[gnu::always_inline]] inline void rows_groups(const double* c, const ld* dc, const double* x, int32_t n,
+// P points of group_sums from point k0 on (a point past count takes the
+// last parameter), a component at a time, each coefficient read once for
+// the P points: each point's operations those of group_sums. Few enough
+// points that their extended sums stay in the processor's registers.
+template <int P>
+[[gnu::always_inline]] inline void rows_points(const double* c, const ld* dc, const double* x, int32_t n,
                                                const double* t, int32_t count, int32_t k0,
                                                double (*r)[cv::kRulePoints], double (*d)[cv::kRulePoints],
                                                double (*e)[cv::kRulePoints]) {
-  Lanes T[G] = {};
-  for (int g = 0; g < G; ++g) group_of(t, count, k0 + 4 * g, T[g]);
-  Lanes acc[G] = {}, slope[G] = {}, other[G] = {};
+  double T[P];
+  _Pragma("GCC unroll 8") for (int q = 0; q < P; ++q) T[q] = t[std::min(k0 + q, count - 1)];
   for (int j = 0; j < 3; ++j) {
-    const Lanes a0 = c[3 * (n - 1) + j] - Lanes{}, s0 = dc[3 * (n - 1) + j] - Lanes{},
-                o0 = x[3 * (n - 1) + j] - Lanes{};
-    for (int g = 0; g < G; ++g) acc[g] = a0, slope[g] = s0, other[g] = o0;
+    ld acc[P], slope[P], other[P];
+    _Pragma("GCC unroll 8") for (int q = 0; q < P; ++q) {
+      acc[q] = c[3 * (n - 1) + j], slope[q] = dc[3 * (n - 1) + j], other[q] = x[3 * (n - 1) + j];
+    }
     for (int32_t i = n - 1; i >= 2; --i) {
-      const ld ci = c[3 * (i - 1) + j], di = dc[3 * (i - 1) + j], xi = x[3 * (i - 1) + j];
-      for (int g = 0; g < G; ++g) {
-        acc[g] = acc[g] * T[g] + ci;
-        slope[g] = slope[g] * T[g] + di;
-        other[g] = other[g] * T[g] + xi;
+      const double ci = c[3 * (i - 1) + j], xi = x[3 * (i - 1) + j];
+      const ld di = dc[3 * (i - 1) + j];
+      _Pragma("GCC unroll 8") for (int q = 0; q < P; ++q) {
+        acc[q] = acc[q] * T[q] + ci;
+        slope[q] = slope[q] * T[q] + di;
+        other[q] = other[q] * T[q] + xi;
       }
     }
-    for (int g = 0; g < G; ++g) {
-      acc[g] = acc[g] * T[g] + c[j], other[g] = other[g] * T[g] + x[j];
-      store4(&r[j][k0 + 4 * g], acc[g]);
-      store4(&d[j][k0 + 4 * g], slope[g]);
-      store4(&e[j][k0 + 4 * g], other[g]);
+    _Pragma("GCC unroll 8") for (int q = 0; q < P; ++q) {
+      acc[q] = acc[q] * T[q] + c[j], other[q] = other[q] * T[q] + x[j];
+      r[j][k0 + q] = (double)acc[q], d[j][k0 + q] = (double)slope[q], e[j][k0 + q] = (double)other[q];
     }
   }
 }
-[[gnu::always_inline]] inline void rows_sums(const double* c, const double* x, int32_t n, const double* t,
-                                             int32_t count, double (*r)[cv::kRulePoints],
-                                             double (*d)[cv::kRulePoints], double (*e)[cv::kRulePoints]) {
+void rows_sums(const double* c, const double* x, int32_t n, const double* t, int32_t count,
+               double (*r)[cv::kRulePoints], double (*d)[cv::kRulePoints], double (*e)[cv::kRulePoints]) {
   ld dc[3 * kMaxLineCoefficients];
   slope_coefficients(c, n, dc);
-  int32_t k0 = 0;
-  for (; k0 + 8 < count; k0 += 12) rows_groups<3>(c, dc, x, n, t, count, k0, r, d, e);
-  if (k0 + 4 < count) rows_groups<2>(c, dc, x, n, t, count, k0, r, d, e);
-  else if (k0 < count) rows_groups<1>(c, dc, x, n, t, count, k0, r, d, e);
+  const int32_t rounded = (count + 3) / 4 * 4;
+  for (int32_t k0 = 0; k0 < rounded; ++k0) rows_points<1>(c, dc, x, n, t, count, k0, r, d, e);
 }
 
 // The lines of an IsoNet's rows (see there), kSlope as lines_block, G
@@ -827,47 +824,52 @@ template <int G>
 // lines_block's.
 // The derivative's sums read the net's rows times their factors from
 // `slopes` (row i times factor_d(i, 1), as lines_block makes them).
-template <bool kSlope, int G>
+//
+// The lanes are extended reals, which the processor holds in a stack of
+// eight registers: L lines are summed at a time, few enough that their
+// sums stay in the registers for the whole pass (a sum stored and read
+// back at every step costs more than the step itself).
+template <bool kSlope, int L>
 [[gnu::always_inline]] inline void rows_block(const double* net, const ld* slopes, int32_t n, double t,
                                               int32_t l0, double* r, double* d) {
   constexpr int64_t kRow = cv::IsoNet::kRow;
-#define KOV_ROW(i, g) (load4(net + (int64_t)(i) * kRow + l0 + 4 * (g)))
-#define KOV_SLOPE_ROW(i, g) (load4(slopes + (int64_t)(i) * kRow + l0 + 4 * (g)))
-  Lanes acc[G], slope[G] = {};
-  for (int g = 0; g < G; ++g) {
-    acc[g] = KOV_ROW(n - 1, g);
-    if (kSlope) slope[g] = KOV_SLOPE_ROW(n - 1, g);
+  ld acc[L], slope[L];
+  const double* top = net + (int64_t)(n - 1) * kRow + l0;
+  _Pragma("GCC unroll 8") for (int l = 0; l < L; ++l) {
+    acc[l] = top[l];
+    if (kSlope) slope[l] = slopes[(int64_t)(n - 1) * kRow + l0 + l];
   }
   for (int32_t i = n - 1; i >= 2; --i) {
-    for (int g = 0; g < G; ++g) {
-      acc[g] = acc[g] * t + KOV_ROW(i - 1, g);
-      if (kSlope) slope[g] = slope[g] * t + KOV_SLOPE_ROW(i - 1, g);
+    const double* row = net + (int64_t)(i - 1) * kRow + l0;
+    const ld* srow = kSlope ? slopes + (int64_t)(i - 1) * kRow + l0 : nullptr;
+    _Pragma("GCC unroll 8") for (int l = 0; l < L; ++l) {
+      acc[l] = acc[l] * t + row[l];
+      if (kSlope) slope[l] = slope[l] * t + srow[l];
     }
   }
-  for (int g = 0; g < G; ++g) acc[g] = acc[g] * t + KOV_ROW(0, g);
-#undef KOV_SLOPE_ROW
-#undef KOV_ROW
-  for (int g = 0; g < G; ++g) {
-    store4(r + l0 + 4 * g, acc[g]);
-    if (kSlope) store4(d + l0 + 4 * g, slope[g]);
+  _Pragma("GCC unroll 8") for (int l = 0; l < L; ++l) acc[l] = acc[l] * t + net[l0 + l];
+  _Pragma("GCC unroll 8") for (int l = 0; l < L; ++l) {
+    r[l0 + l] = (double)acc[l];
+    if (kSlope) d[l0 + l] = (double)slope[l];
   }
 }
-// rows_block over the `count` lines (rounded up to four), three groups at a
-// time: r and d hold the rounded count.
-[[gnu::always_inline]] inline void rows_lines(const double* net, const ld* slopes, int32_t count, int32_t n,
-                                              double t, double* r, double* d) {
+// rows_block over the `count` lines (rounded up to four), a few at a time:
+// r (and d) hold the rounded count.
+template <bool kSlope>
+[[gnu::always_inline]] inline void rows_run(const double* net, const ld* slopes, int32_t count, int32_t n,
+                                            double t, double* r, double* d) {
+  constexpr int L = kSlope ? 3 : 6;
+  const int32_t rounded = (count + 3) / 4 * 4;
   int32_t l0 = 0;
-  for (; l0 + 12 <= count + 3; l0 += 12) rows_block<true, 3>(net, slopes, n, t, l0, r, d);
-  for (; l0 + 8 <= count + 3; l0 += 8) rows_block<true, 2>(net, slopes, n, t, l0, r, d);
-  for (; l0 < count; l0 += 4) rows_block<true, 1>(net, slopes, n, t, l0, r, d);
+  for (; l0 + L <= rounded; l0 += L) rows_block<kSlope, L>(net, slopes, n, t, l0, r, d);
+  for (; l0 < rounded; ++l0) rows_block<kSlope, 1>(net, slopes, n, t, l0, r, d);
 }
-// rows_block's values alone over the `count` lines (rounded up to four):
-// r holds the rounded count.
-[[gnu::always_inline]] inline void rows_values(const double* net, int32_t count, int32_t n, double t, double* r) {
-  int32_t l0 = 0;
-  for (; l0 + 16 <= count + 3; l0 += 16) rows_block<false, 4>(net, nullptr, n, t, l0, r, nullptr);
-  for (; l0 + 8 <= count + 3; l0 += 8) rows_block<false, 2>(net, nullptr, n, t, l0, r, nullptr);
-  for (; l0 < count; l0 += 4) rows_block<false, 1>(net, nullptr, n, t, l0, r, nullptr);
+// The lines with their slopes, and their values alone.
+void rows_lines(const double* net, const ld* slopes, int32_t count, int32_t n, double t, double* r, double* d) {
+  rows_run<true>(net, slopes, count, n, t, r, d);
+}
+void rows_values(const double* net, int32_t count, int32_t n, double t, double* r) {
+  rows_run<false>(net, nullptr, count, n, t, r, nullptr);
 }
 }  // namespace
 
@@ -1076,58 +1078,39 @@ void kov::curves::PatchLines::partials3(double u, const double* v, double* p, do
 }
 
 namespace {
-// G groups of four points of grid_sums from point k0 on, a component at
-// a time, each coefficient of the line at u read once for the G groups.
-template <int G>
-[[gnu::always_inline]] inline void grid_groups(const double* line, const ld* slopes, int32_t nv,
-                                               const ld* across, int32_t nu, double u, const double* v,
-                                               int32_t from, int32_t count, int32_t k0,
-                                               double (*p)[cv::kRulePoints], double (*pu)[cv::kRulePoints],
-                                               double (*pv)[cv::kRulePoints]) {
-  constexpr int64_t kColumns = cv::PatchLines::kGridColumns;
-  Lanes V[G] = {};
-  for (int g = 0; g < G; ++g) group_of(v + from, count, k0 + 4 * g, V[g]);
-  const ld* col = across + from + k0;
-#define KOV_ACROSS(i, c, g) (load4(col + (3 * (int64_t)(i) + (c)) * kColumns + 4 * (g)))
-  Lanes acc[G] = {}, slope[G] = {}, side[G] = {};
-  for (int c = 0; c < 3; ++c) {
-    // x - 0 is x, a zero's sign kept, as the coefficient is taken.
-    const Lanes a0 = line[3 * (nv - 1) + c] - Lanes{}, s0 = slopes[3 * (nv - 1) + c] - Lanes{};
-    for (int g = 0; g < G; ++g) acc[g] = a0, slope[g] = s0;
-    for (int32_t i = nv - 1; i >= 2; --i) {
-      const ld ci = line[3 * (i - 1) + c], di = slopes[3 * (i - 1) + c];
-      for (int g = 0; g < G; ++g) {
-        acc[g] = acc[g] * V[g] + ci;
-        slope[g] = slope[g] * V[g] + di;
-      }
-    }
-    for (int g = 0; g < G; ++g) acc[g] = acc[g] * V[g] + line[c];
-    for (int g = 0; g < G; ++g) side[g] = KOV_ACROSS(nu - 1, c, g);
-    for (int32_t i = nu - 1; i >= 2; --i)
-      for (int g = 0; g < G; ++g) side[g] = side[g] * u + KOV_ACROSS(i - 1, c, g);
-    for (int g = 0; g < G; ++g) {
-      store4(&p[c][k0 + 4 * g], acc[g]);
-      store4(&pv[c][k0 + 4 * g], slope[g]);
-      store4(&pu[c][k0 + 4 * g], side[g]);
-    }
-  }
-#undef KOV_ACROSS
-}
 // The points of grid_rows (see there) from the line at u (nv coefficients,
 // `line`, and times their factors, `slopes`) and the grid's lines at v
 // laid out for their derivatives (nu coefficients, `across`, from column
-// `from` on): each lane with the operations of point_sums on one point.
-[[gnu::always_inline]] inline void grid_sums(const double* line, const ld* slopes, int32_t nv,
-                                             const ld* across, int32_t nu, double u, const double* v,
-                                             int32_t from, int32_t count, double (*p)[cv::kRulePoints],
-                                             double (*pu)[cv::kRulePoints], double (*pv)[cv::kRulePoints]) {
-  if (count > 12) {
-    grid_groups<4>(line, slopes, nv, across, nu, u, v, from, count, 0, p, pu, pv);
-  } else if (count > 8) {
-    grid_groups<3>(line, slopes, nv, across, nu, u, v, from, count, 0, p, pu, pv);
-  } else {
-    for (int32_t k0 = 0; k0 < count; k0 += 4)
-      grid_groups<1>(line, slopes, nv, across, nu, u, v, from, count, k0, p, pu, pv);
+// `from` on): each point's sums with the operations of point_sums on it,
+// the points past count those of the last parameter. A point and a
+// component at a time, so that the three extended sums stay in the
+// processor's registers.
+void grid_sums(const double* line, const ld* slopes, int32_t nv, const ld* across, int32_t nu, double u,
+               const double* v, int32_t from, int32_t count, double (*p)[cv::kRulePoints],
+               double (*pu)[cv::kRulePoints], double (*pv)[cv::kRulePoints]) {
+  constexpr int64_t kColumns = cv::PatchLines::kGridColumns;
+  const int32_t rounded = (count + 3) / 4 * 4;
+  for (int32_t k = 0; k < rounded; ++k) {
+    const double at = v[from + std::min(k, count - 1)];
+    const ld* col = across + from + k;
+    for (int c = 0; c < 3; ++c) {
+      ld acc = line[3 * (nv - 1) + c], slope = slopes[3 * (nv - 1) + c];
+      ld side = col[(3 * (int64_t)(nu - 1) + c) * kColumns];
+      int32_t i = nv - 1, h = nu - 1;
+      // The sums along v and across side by side while both go on.
+      for (; i >= 2 && h >= 2; --i, --h) {
+        acc = acc * at + line[3 * (i - 1) + c];
+        slope = slope * at + slopes[3 * (i - 1) + c];
+        side = side * u + col[(3 * (int64_t)(h - 1) + c) * kColumns];
+      }
+      for (; i >= 2; --i) {
+        acc = acc * at + line[3 * (i - 1) + c];
+        slope = slope * at + slopes[3 * (i - 1) + c];
+      }
+      for (; h >= 2; --h) side = side * u + col[(3 * (int64_t)(h - 1) + c) * kColumns];
+      acc = acc * at + line[c];
+      p[c][k] = (double)acc, pv[c][k] = (double)slope, pu[c][k] = (double)side;
+    }
   }
 }
 }  // namespace
