@@ -811,12 +811,97 @@ template <int P>
     }
   }
 }
+#if defined(__x86_64__)
+// rows_points of two points (parameters t0 and t1) and one component of
+// n >= 2 coefficients (coefficient i at c[3 i], dc[3 i], x[3 i]): the six
+// extended sums held in the processor's stack of extended registers for the
+// whole pass, each step the multiply and the add that rows_points makes,
+// rounded alike. out: value, slope and across value at t0, then at t1.
+void rows_two_points(const double* c, const ld* dc, const double* x, int32_t n, const double* t0,
+                     const double* t1, double* out) {
+  const double* pc = c + 3 * (int64_t)(n - 1);
+  const ld* pd = dc + 3 * (int64_t)(n - 1);
+  const double* px = x + 3 * (int64_t)(n - 1);
+  int64_t steps = n - 2;
+  // Stack from the top: value, slope, across at t0, then the same at t1.
+  asm volatile(
+      "fldl (%[px])\n\t"
+      "fldt (%[pd])\n\t"
+      "fldl (%[pc])\n\t"
+      "fldl (%[px])\n\t"
+      "fldt (%[pd])\n\t"
+      "fldl (%[pc])\n\t"
+      "test %[steps], %[steps]\n\t"
+      "jle 2f\n"
+      "1:\n\t"
+      "subq $24, %[pc]\n\t"
+      "subq $48, %[pd]\n\t"
+      "subq $24, %[px]\n\t"
+      "fldl (%[t0])\n\t"
+      "fmul %%st, %%st(1)\n\t"
+      "fmul %%st, %%st(2)\n\t"
+      "fmulp %%st, %%st(3)\n\t"
+      "fldl (%[t1])\n\t"
+      "fmul %%st, %%st(4)\n\t"
+      "fmul %%st, %%st(5)\n\t"
+      "fmulp %%st, %%st(6)\n\t"
+      // Each coefficient read once for the two points.
+      "fldl (%[pc])\n\t"
+      "fadd %%st, %%st(1)\n\t"
+      "faddp %%st, %%st(4)\n\t"
+      "fldt (%[pd])\n\t"
+      "fadd %%st, %%st(2)\n\t"
+      "faddp %%st, %%st(5)\n\t"
+      "fldl (%[px])\n\t"
+      "fadd %%st, %%st(3)\n\t"
+      "faddp %%st, %%st(6)\n\t"
+      "decq %[steps]\n\t"
+      "jnz 1b\n"
+      "2:\n\t"
+      // The last step: the values and the across values take coefficient 0.
+      "fldl (%[t0])\n\t"
+      "fmul %%st, %%st(1)\n\t"
+      "fmulp %%st, %%st(3)\n\t"
+      "fldl (%[t1])\n\t"
+      "fmul %%st, %%st(4)\n\t"
+      "fmulp %%st, %%st(6)\n\t"
+      "faddl (%[c0])\n\t"
+      "fldl (%[c0])\n\t"
+      "faddp %%st, %%st(4)\n\t"
+      "fldl (%[x0])\n\t"
+      "faddp %%st, %%st(3)\n\t"
+      "fldl (%[x0])\n\t"
+      "faddp %%st, %%st(6)\n\t"
+      "fstpl (%[out])\n\t"
+      "fstpl 8(%[out])\n\t"
+      "fstpl 16(%[out])\n\t"
+      "fstpl 24(%[out])\n\t"
+      "fstpl 32(%[out])\n\t"
+      "fstpl 40(%[out])\n\t"
+      : [pc] "+r"(pc), [pd] "+r"(pd), [px] "+r"(px), [steps] "+r"(steps)
+      : [t0] "r"(t0), [t1] "r"(t1), [c0] "r"(c), [x0] "r"(x), [out] "r"(out)
+      : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+}
+#endif
 void rows_sums(const double* c, const double* x, int32_t n, const double* t, int32_t count,
                double (*r)[cv::kRulePoints], double (*d)[cv::kRulePoints], double (*e)[cv::kRulePoints]) {
   ld dc[3 * kMaxLineCoefficients];
   slope_coefficients(c, n, dc);
   const int32_t rounded = (count + 3) / 4 * 4;
+#if defined(__x86_64__)
+  for (int32_t k0 = 0; k0 < rounded; k0 += 2) {
+    const double* t0 = &t[std::min(k0, count - 1)];
+    const double* t1 = &t[std::min(k0 + 1, count - 1)];
+    for (int j = 0; j < 3; ++j) {
+      double o[6];
+      rows_two_points(c + j, dc + j, x + j, n, t0, t1, o);
+      r[j][k0] = o[0], d[j][k0] = o[1], e[j][k0] = o[2];
+      r[j][k0 + 1] = o[3], d[j][k0 + 1] = o[4], e[j][k0 + 1] = o[5];
+    }
+  }
+#else
   for (int32_t k0 = 0; k0 < rounded; ++k0) rows_points<1>(c, dc, x, n, t, count, k0, r, d, e);
+#endif
 }
 
 // The lines of an IsoNet's rows (see there), kSlope as lines_block, G
@@ -1085,12 +1170,99 @@ namespace {
 // the points past count those of the last parameter. A point and a
 // component at a time, so that the three extended sums stay in the
 // processor's registers.
+#if defined(__x86_64__)
+// grid_sums of two points (parameters at v0 and v1, across columns col and
+// col + 1) and one component, on a patch of n >= 2 coefficients both ways
+// (line, slopes: coefficient i at 3 i; across: coefficient i at 3 i
+// kGridColumns): the six extended sums held in the processor's stack of
+// extended registers for the whole pass, each step the multiply and the
+// add that grid_sums makes, rounded alike. out: value, slope along v and
+// slope along u at v0, then at v1.
+void grid_two_points(const double* line, const ld* slopes, const ld* col, int32_t n, const double* v0,
+                     const double* v1, const double* u, double* out) {
+  constexpr int64_t kColumns = cv::PatchLines::kGridColumns;
+  const double* pl = line + 3 * (int64_t)(n - 1);
+  const ld* ps = slopes + 3 * (int64_t)(n - 1);
+  const ld* pa = col + 3 * (int64_t)(n - 1) * kColumns;
+  int64_t steps = n - 2;
+  // Stack from the top: value, slope along v, slope along u at v0, then
+  // the same at v1.
+  asm volatile(
+      "fldt 16(%[pa])\n\t"
+      "fldt (%[ps])\n\t"
+      "fldl (%[pl])\n\t"
+      "fldt (%[pa])\n\t"
+      "fldt (%[ps])\n\t"
+      "fldl (%[pl])\n\t"
+      "test %[steps], %[steps]\n\t"
+      "jle 2f\n"
+      "1:\n\t"
+      "subq $24, %[pl]\n\t"
+      "subq $48, %[ps]\n\t"
+      "subq %[across], %[pa]\n\t"
+      "fldl (%[v0])\n\t"
+      "fmul %%st, %%st(1)\n\t"
+      "fmulp %%st, %%st(2)\n\t"
+      "fldl (%[v1])\n\t"
+      "fmul %%st, %%st(4)\n\t"
+      "fmulp %%st, %%st(5)\n\t"
+      "fldl (%[u])\n\t"
+      "fmul %%st, %%st(3)\n\t"
+      "fmulp %%st, %%st(6)\n\t"
+      // The line's coefficients read once for the two points.
+      "fldl (%[pl])\n\t"
+      "fadd %%st, %%st(1)\n\t"
+      "faddp %%st, %%st(4)\n\t"
+      "fldt (%[ps])\n\t"
+      "fadd %%st, %%st(2)\n\t"
+      "faddp %%st, %%st(5)\n\t"
+      "fldt (%[pa])\n\t"
+      "faddp %%st, %%st(3)\n\t"
+      "fldt 16(%[pa])\n\t"
+      "faddp %%st, %%st(6)\n\t"
+      "decq %[steps]\n\t"
+      "jnz 1b\n"
+      "2:\n\t"
+      // The last step: the values take coefficient 0.
+      "fldl (%[v0])\n\t"
+      "fmulp %%st, %%st(1)\n\t"
+      "fldl (%[v1])\n\t"
+      "fmulp %%st, %%st(4)\n\t"
+      "fldl (%[l0])\n\t"
+      "fadd %%st, %%st(1)\n\t"
+      "faddp %%st, %%st(4)\n\t"
+      "fstpl (%[out])\n\t"
+      "fstpl 8(%[out])\n\t"
+      "fstpl 16(%[out])\n\t"
+      "fstpl 24(%[out])\n\t"
+      "fstpl 32(%[out])\n\t"
+      "fstpl 40(%[out])\n\t"
+      : [pl] "+r"(pl), [ps] "+r"(ps), [pa] "+r"(pa), [steps] "+r"(steps)
+      : [v0] "r"(v0), [v1] "r"(v1), [u] "r"(u), [l0] "r"(line), [out] "r"(out),
+        [across] "r"(3 * kColumns * (int64_t)sizeof(ld))
+      : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+}
+#endif
 void grid_sums(const double* line, const ld* slopes, int32_t nv, const ld* across, int32_t nu, double u,
                const double* v, int32_t from, int32_t count, double (*p)[cv::kRulePoints],
                double (*pu)[cv::kRulePoints], double (*pv)[cv::kRulePoints]) {
   constexpr int64_t kColumns = cv::PatchLines::kGridColumns;
   const int32_t rounded = (count + 3) / 4 * 4;
-  for (int32_t k = 0; k < rounded; ++k) {
+  int32_t k = 0;
+#if defined(__x86_64__)
+  if (nu == nv)
+    for (; k < rounded; k += 2) {
+      const double* v0 = &v[from + std::min(k, count - 1)];
+      const double* v1 = &v[from + std::min(k + 1, count - 1)];
+      for (int c = 0; c < 3; ++c) {
+        double o[6];
+        grid_two_points(line + c, slopes + c, across + from + k + c * kColumns, nv, v0, v1, &u, o);
+        p[c][k] = o[0], pv[c][k] = o[1], pu[c][k] = o[2];
+        p[c][k + 1] = o[3], pv[c][k + 1] = o[4], pu[c][k + 1] = o[5];
+      }
+    }
+#endif
+  for (; k < rounded; ++k) {
     const double at = v[from + std::min(k, count - 1)];
     const ld* col = across + from + k;
     for (int c = 0; c < 3; ++c) {
