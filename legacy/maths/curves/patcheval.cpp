@@ -938,6 +938,78 @@ template <bool kSlope, int L>
     if (kSlope) d[l0 + l] = (double)slope[l];
   }
 }
+#if defined(__x86_64__)
+// rows_block<true, 3>: the six extended sums held in the processor's stack
+// of extended registers for the whole pass, each step the multiply and the
+// add that rows_block makes, rounded alike. Row i of the slopes is the row
+// times i, exact in extended precision: made again at each step, it is
+// cheaper than read back.
+void rows_three_lines(const double* net, const ld* slopes, int32_t n, double t, int32_t l0, double* r, double* d) {
+  constexpr int64_t kRow = cv::IsoNet::kRow;
+  static constexpr double kIndex[21] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  const double* pr = net + (int64_t)(n - 1) * kRow + l0;
+  const ld* ps = slopes + (int64_t)(n - 1) * kRow + l0;
+  const double* pf = kIndex + (n - 1);
+  const double* first = net + l0;
+  int64_t steps = n - 2;
+  // Stack from the top: the value and the slope of line l0, then of l0 + 1
+  // and l0 + 2.
+  asm volatile(
+      "fldt 32(%[ps])\n\t"
+      "fldl 16(%[pr])\n\t"
+      "fldt 16(%[ps])\n\t"
+      "fldl 8(%[pr])\n\t"
+      "fldt (%[ps])\n\t"
+      "fldl (%[pr])\n\t"
+      "test %[steps], %[steps]\n\t"
+      "jle 2f\n"
+      "1:\n\t"
+      "subq %[row], %[pr]\n\t"
+      "subq $8, %[pf]\n\t"
+      "fldl (%[t])\n\t"
+      "fmul %%st, %%st(1)\n\t"
+      "fmul %%st, %%st(2)\n\t"
+      "fmul %%st, %%st(3)\n\t"
+      "fmul %%st, %%st(4)\n\t"
+      "fmul %%st, %%st(5)\n\t"
+      "fmulp %%st, %%st(6)\n\t"
+      "fldl (%[pr])\n\t"
+      "fadd %%st, %%st(1)\n\t"
+      "fmull (%[pf])\n\t"
+      "faddp %%st, %%st(2)\n\t"
+      "fldl 8(%[pr])\n\t"
+      "fadd %%st, %%st(3)\n\t"
+      "fmull (%[pf])\n\t"
+      "faddp %%st, %%st(4)\n\t"
+      "fldl 16(%[pr])\n\t"
+      "fadd %%st, %%st(5)\n\t"
+      "fmull (%[pf])\n\t"
+      "faddp %%st, %%st(6)\n\t"
+      "decq %[steps]\n\t"
+      "jnz 1b\n"
+      "2:\n\t"
+      // The last step: the values take coefficient 0.
+      "fldl (%[t])\n\t"
+      "fmul %%st, %%st(1)\n\t"
+      "fmul %%st, %%st(3)\n\t"
+      "fmulp %%st, %%st(5)\n\t"
+      "faddl (%[first])\n\t"
+      "fldl 8(%[first])\n\t"
+      "faddp %%st, %%st(3)\n\t"
+      "fldl 16(%[first])\n\t"
+      "faddp %%st, %%st(5)\n\t"
+      "fstpl (%[r])\n\t"
+      "fstpl (%[d])\n\t"
+      "fstpl 8(%[r])\n\t"
+      "fstpl 8(%[d])\n\t"
+      "fstpl 16(%[r])\n\t"
+      "fstpl 16(%[d])\n\t"
+      : [pr] "+r"(pr), [pf] "+r"(pf), [steps] "+r"(steps)
+      : [ps] "r"(ps), [t] "r"(&t), [first] "r"(first), [r] "r"(r + l0), [d] "r"(d + l0),
+        [row] "r"(kRow * (int64_t)sizeof(double))
+      : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+}
+#endif
 // rows_block over the `count` lines (rounded up to four), a few at a time:
 // r (and d) hold the rounded count.
 template <bool kSlope>
@@ -946,6 +1018,12 @@ template <bool kSlope>
   constexpr int L = kSlope ? 3 : 6;
   const int32_t rounded = (count + 3) / 4 * 4;
   int32_t l0 = 0;
+#if defined(__x86_64__)
+  if constexpr (kSlope)
+    if (n <= 21) {
+      for (; l0 + L <= rounded; l0 += L) rows_three_lines(net, slopes, n, t, l0, r, d);
+    }
+#endif
   for (; l0 + L <= rounded; l0 += L) rows_block<kSlope, L>(net, slopes, n, t, l0, r, d);
   for (; l0 < rounded; ++l0) rows_block<kSlope, 1>(net, slopes, n, t, l0, r, d);
 }
