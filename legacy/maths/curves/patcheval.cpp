@@ -1025,6 +1025,10 @@ template <bool kSlope>
     }
 #endif
   for (; l0 + L <= rounded; l0 += L) rows_block<kSlope, L>(net, slopes, n, t, l0, r, d);
+  // The lines left over side by side too: one alone waits on each step.
+  if constexpr (!kSlope)
+    if (l0 + 4 <= rounded) rows_block<kSlope, 4>(net, slopes, n, t, l0, r, d), l0 += 4;
+  if (l0 + 2 <= rounded) rows_block<kSlope, 2>(net, slopes, n, t, l0, r, d), l0 += 2;
   for (; l0 < rounded; ++l0) rows_block<kSlope, 1>(net, slopes, n, t, l0, r, d);
 }
 // The lines with their slopes, and their values alone.
@@ -1329,7 +1333,7 @@ void grid_sums(const double* line, const ld* slopes, int32_t nv, const ld* acros
   int32_t k = 0;
 #if defined(__x86_64__)
   if (nu == nv)
-    for (; k < rounded; k += 2) {
+    for (; k < count; k += 2) {
       const double* v0 = &v[from + std::min(k, count - 1)];
       const double* v1 = &v[from + std::min(k + 1, count - 1)];
       for (int c = 0; c < 3; ++c) {
@@ -1340,8 +1344,9 @@ void grid_sums(const double* line, const ld* slopes, int32_t nv, const ld* acros
       }
     }
 #endif
-  for (; k < rounded; ++k) {
-    const double at = v[from + std::min(k, count - 1)];
+  k = std::min(k, count);
+  for (; k < count; ++k) {
+    const double at = v[from + k];
     const ld* col = across + from + k;
     for (int c = 0; c < 3; ++c) {
       ld acc = line[3 * (nv - 1) + c], slope = slopes[3 * (nv - 1) + c];
@@ -1362,6 +1367,9 @@ void grid_sums(const double* line, const ld* slopes, int32_t nv, const ld* acros
       p[c][k] = (double)acc, pv[c][k] = (double)slope, pu[c][k] = (double)side;
     }
   }
+  // The points past count are the last one again.
+  for (k = count; k < rounded; ++k)
+    for (int c = 0; c < 3; ++c) p[c][k] = p[c][count - 1], pv[c][k] = pv[c][count - 1], pu[c][k] = pu[c][count - 1];
 }
 }  // namespace
 
