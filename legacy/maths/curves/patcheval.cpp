@@ -812,6 +812,10 @@ template <int P>
   }
 }
 #if defined(__x86_64__)
+// The six sums from the top of the stack into out[0] .. out[5], popped.
+#define KOV_STORE_SIX                                                                                  \
+  "fstpl (%[out])\n\tfstpl 8(%[out])\n\tfstpl 16(%[out])\n\tfstpl 24(%[out])\n\tfstpl 32(%[out])\n\t" \
+  "fstpl 40(%[out])\n\t"
 // rows_points of two points (parameters t0 and t1) and one component of
 // n >= 2 coefficients (coefficient i at c[3 i], dc[3 i], x[3 i]): the six
 // extended sums held in the processor's stack of extended registers for the
@@ -872,12 +876,7 @@ void rows_two_points(const double* c, const ld* dc, const double* x, int32_t n, 
       "faddp %%st, %%st(3)\n\t"
       "fldl (%[x0])\n\t"
       "faddp %%st, %%st(6)\n\t"
-      "fstpl (%[out])\n\t"
-      "fstpl 8(%[out])\n\t"
-      "fstpl 16(%[out])\n\t"
-      "fstpl 24(%[out])\n\t"
-      "fstpl 32(%[out])\n\t"
-      "fstpl 40(%[out])\n\t"
+      KOV_STORE_SIX
       : [pc] "+r"(pc), [pd] "+r"(pd), [px] "+r"(px), [steps] "+r"(steps)
       : [t0] "r"(t0), [t1] "r"(t1), [c0] "r"(c), [x0] "r"(x), [out] "r"(out)
       : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
@@ -1313,17 +1312,13 @@ void grid_two_points(const double* line, const ld* slopes, const ld* col, int32_
       "fldl (%[l0])\n\t"
       "fadd %%st, %%st(1)\n\t"
       "faddp %%st, %%st(4)\n\t"
-      "fstpl (%[out])\n\t"
-      "fstpl 8(%[out])\n\t"
-      "fstpl 16(%[out])\n\t"
-      "fstpl 24(%[out])\n\t"
-      "fstpl 32(%[out])\n\t"
-      "fstpl 40(%[out])\n\t"
+      KOV_STORE_SIX
       : [pl] "+r"(pl), [ps] "+r"(ps), [pa] "+r"(pa), [steps] "+r"(steps)
       : [v0] "r"(v0), [v1] "r"(v1), [u] "r"(u), [l0] "r"(line), [out] "r"(out),
         [across] "r"(3 * kColumns * (int64_t)sizeof(ld))
       : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
 }
+#undef KOV_STORE_SIX
 #endif
 void grid_sums(const double* line, const ld* slopes, int32_t nv, const ld* across, int32_t nu, double u,
                const double* v, int32_t from, int32_t count, double (*p)[cv::kRulePoints],
