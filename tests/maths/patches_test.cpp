@@ -291,8 +291,8 @@ TEST_F(PatchEvaluation, ColtAgainstTermByTermEvaluation) {
 }
 
 TEST_F(PatchEvaluation, PartialsOfSeveralPointsAreThoseOfEachPointAlone) {
-  // colt takes points with their first partials four at a time: points,
-  // partials, unit partials and normals bit for bit as one point at a time
+  // colt takes points four or two at a time: points alone, and points with
+  // partials, unit partials and normals, bit for bit as one point at a time
   // gives them, at counts that leave one to three points over, on patches
   // of one column or row, odd and even sizes and the largest.
   std::mt19937_64 g(29);
@@ -316,6 +316,14 @@ TEST_F(PatchEvaluation, PartialsOfSeveralPointsAreThoseOfEachPointAlone) {
           const double want[4] = {q[c], qu[c], qv[c], qn[c]};
           EXPECT_EQ(std::memcmp(got, want, sizeof got), 0) << nu << "x" << nv << " of " << npt << " point " << k;
         }
+      }
+      coltpt(s.patch(5), u.data(), v.data(), &npt, &npt, p.data());
+      for (int k = 0; k < npt; ++k) {
+        double q[3];
+        coltpt(s.patch(5), &u[k], &v[k], &one, &one, q);
+        for (int c = 0; c < 3; ++c)
+          EXPECT_EQ(std::memcmp(&p[c * npt + k], &q[c], sizeof q[c]), 0)
+              << "points alone " << nu << "x" << nv << " of " << npt << " point " << k;
       }
     }
 }
@@ -678,7 +686,7 @@ TEST_F(PatchEvaluation, SumsThatCancelAreRoundedOnceFromTheirExactValue) {
     int patches = 0;
   };
   const char* names[] = {"surf",   "surder", "surtou", "du1dv2", "du2dv1",  "colt points",
-                         "colt partials",    "colt3",  "tencol", "tenc3d", "ygones"};
+                         "colt partials",    "colt3",  "tencol", "tenc3d", "ygones", "colt lone points"};
   constexpr int kinds = sizeof names / sizeof names[0];
   Worst worst[kinds];
   int checked = 0;
@@ -709,6 +717,11 @@ TEST_F(PatchEvaluation, SumsThatCancelAreRoundedOnceFromTheirExactValue) {
          nullptr, nullptr);
     for (int k = 0; k < npt; ++k)
       for (int c = 0; c < 3; ++c) count(5, P[c * npt + k], exact_partial(b[c], nu, nv, u[k], v[k], 0, 0));
+    for (int k = 0; k < npt; ++k) {
+      double q[3];
+      coltpt(patch, &u[k], &v[k], &one, &one, q);
+      for (int c = 0; c < 3; ++c) count(11, q[c], exact_partial(b[c], nu, nv, u[k], v[k], 0, 0));
+    }
     colt(patch, u, v, &ld, &n8, &one, &one, &one, &zero, &zero, &zero, &zero, P, DU, DV, nullptr, nullptr, nullptr,
          nullptr);
     for (int k = 0; k < npt; ++k)

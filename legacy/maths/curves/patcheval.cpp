@@ -7,7 +7,6 @@
 
 #include "kov/lxsyscomd.h"
 #include "kov/kovcurves.h"
-#include "kov/widevectors.h"
 #include "kovlxmaths.h"
 #include "kovmaths_rulelines.h"
 #include "polyinternal.h"
@@ -126,114 +125,50 @@ double surf(const double* c, const int32_t* nu, const int32_t* nv, const double*
 }
 
 namespace {
-// Four columns j .. j - 3 of three blocks of nu coefficients a column, in
-// the lanes of two pairs (a: j and j - 1, b: j - 2 and j - 3); a column
-// below the first is the first again, its sums left out of the fold. The
-// sums start at the columns' top coefficients; step takes coefficient i.
-struct Columns4 {
-  int64_t o, q, r, t;
-  Pair ax, ay, az, bx, by, bz;
-  int live;  // the columns that are columns of the blocks
-};
-inline Columns4 columns4(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t j) {
-  Columns4 g;
-  g.o = (int64_t)nu * j, g.q = (int64_t)nu * std::max(j - 1, 0), g.r = (int64_t)nu * std::max(j - 2, 0);
-  g.t = (int64_t)nu * std::max(j - 3, 0);
-  g.ax = Pair{cx[g.o + nu - 1], cx[g.q + nu - 1]}, g.ay = Pair{cy[g.o + nu - 1], cy[g.q + nu - 1]};
-  g.az = Pair{cz[g.o + nu - 1], cz[g.q + nu - 1]};
-  g.bx = Pair{cx[g.r + nu - 1], cx[g.t + nu - 1]}, g.by = Pair{cy[g.r + nu - 1], cy[g.t + nu - 1]};
-  g.bz = Pair{cz[g.r + nu - 1], cz[g.t + nu - 1]};
-  g.live = std::min(4, j + 1);
-  return g;
-}
-inline void step(Columns4& g, const double* cx, const double* cy, const double* cz, int32_t i, double u) {
-  g.ax = g.ax * u + Pair{cx[g.o + i], cx[g.q + i]};
-  g.ay = g.ay * u + Pair{cy[g.o + i], cy[g.q + i]};
-  g.az = g.az * u + Pair{cz[g.o + i], cz[g.q + i]};
-  g.bx = g.bx * u + Pair{cx[g.r + i], cx[g.t + i]};
-  g.by = g.by * u + Pair{cy[g.r + i], cy[g.t + i]};
-  g.bz = g.bz * u + Pair{cz[g.r + i], cz[g.t + i]};
-}
-// Lane l (0 .. 3) of a pair a and a pair b.
-inline double lane(const Pair& a, const Pair& b, int l) { return l < 2 ? a[l & 1] : b[l & 1]; }
-}  // namespace
-
-namespace {
-using Quad = Wide<4>;
-// The sums of columns4 and their derivatives along u in the four-real lanes
-// of the wider vector unit (lane l: column j - l), each lane with the
-// operations of one pair lane: a[c][l], da[c][l].
-__attribute__((target("avx2"))) void columns4_wide(const double* cx, const double* cy, const double* cz, int32_t nu,
-                                                   int32_t j, double u, ld (*a)[4], ld (*da)[4]) {
-  const int64_t o = (int64_t)nu * j, q = (int64_t)nu * std::max(j - 1, 0), r = (int64_t)nu * std::max(j - 2, 0),
-                t = (int64_t)nu * std::max(j - 3, 0);
-  Quad x = {cx[o + nu - 1], cx[q + nu - 1], cx[r + nu - 1], cx[t + nu - 1]};
-  Quad y = {cy[o + nu - 1], cy[q + nu - 1], cy[r + nu - 1], cy[t + nu - 1]};
-  Quad z = {cz[o + nu - 1], cz[q + nu - 1], cz[r + nu - 1], cz[t + nu - 1]};
-  Quad dx = {}, dy = {}, dz = {};
-  for (int32_t i = nu - 2; i >= 0; --i) {
-    dx = dx * u + x;
-    dy = dy * u + y;
-    dz = dz * u + z;
-    x = x * u + Quad{cx[o + i], cx[q + i], cx[r + i], cx[t + i]};
-    y = y * u + Quad{cy[o + i], cy[q + i], cy[r + i], cy[t + i]};
-    z = z * u + Quad{cz[o + i], cz[q + i], cz[r + i], cz[t + i]};
+// The points and first partials of three blocks at L parameter pairs, one
+// in each lane, two columns at a time so that their chains overlap: every
+// column's sums along u with their derivative, then the fold along v column
+// after column, each lane with the operations of one coordinate of one
+// point taken alone. p[l], pu[l], pv[l] are those of pair l.
+template <int L>
+void partials_side_by_side(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv,
+                           const double* u, const double* v, double (*p)[3], double (*pu)[3], double (*pv)[3]) {
+  using Lanes = Wide<L>;
+  Lanes U, V;
+  for (int l = 0; l < L; ++l) U[l] = u[l], V[l] = v[l];
+  const double* blk[3] = {cx, cy, cz};
+  Lanes s[3] = {}, su[3] = {}, sv[3] = {};
+  for (int32_t j = nv - 1; j >= 0; j -= 2) {
+    // A column below the first is the first again, left out of the fold.
+    const int64_t o = (int64_t)nu * j, q = (int64_t)nu * std::max(j - 1, 0);
+    Lanes a[6], da[6] = {};
+    // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
+    for (int c = 0; c < 3; ++c) a[c] = blk[c][o + nu - 1] - Lanes{}, a[3 + c] = blk[c][q + nu - 1] - Lanes{};
+    for (int32_t i = nu - 2; i >= 0; --i)
+      for (int c = 0; c < 3; ++c) {
+        da[c] = da[c] * U + a[c];
+        da[3 + c] = da[3 + c] * U + a[3 + c];
+        a[c] = a[c] * U + blk[c][o + i];
+        a[3 + c] = a[3 + c] * U + blk[c][q + i];
+      }
+    for (int k = 0; k < std::min(2, j + 1); ++k)
+      for (int c = 0; c < 3; ++c) {
+        sv[c] = sv[c] * V + s[c];
+        su[c] = su[c] * V + da[3 * k + c];
+        s[c] = s[c] * V + a[3 * k + c];
+      }
   }
-  for (int l = 0; l < 4; ++l) {
-    a[0][l] = x[l], a[1][l] = y[l], a[2][l] = z[l];
-    da[0][l] = dx[l], da[1][l] = dy[l], da[2][l] = dz[l];
-  }
+  for (int l = 0; l < L; ++l)
+    for (int c = 0; c < 3; ++c) p[l][c] = s[c][l], pu[l][c] = su[c][l], pv[l][c] = sv[c][l];
 }
-
 }  // namespace
 
 int32_t surder(const double* cx, const double* cy, const double* cz, const int32_t* nu, const int32_t* nv,
                const double* u, const double* v, double* p, double* pu, double* pv) {
-  const int32_t NU = *nu, NV = *nv;
-  if (NU < 1 || NV < 1) return 0;
-  const ld U = *u, V = *v;
-  // The three coordinates' Horner chains along u run side by side, four
-  // columns at a time (see columns4); each column's sums are then folded
-  // along v in the order of one coordinate taken alone.
-  ld s[3] = {0, 0, 0}, su[3] = {0, 0, 0}, sv[3] = {0, 0, 0};
-  auto fold = [&](const ld* a, const ld* da) {
-    for (int c = 0; c < 3; ++c) {
-      sv[c] = sv[c] * V + s[c];
-      su[c] = su[c] * V + da[c];
-      s[c] = s[c] * V + a[c];
-    }
-  };
-  for (int32_t j = NV - 1; kov::wide_vectors && j >= 0; j -= 4) {
-    ld a[3][4], da[3][4];
-    columns4_wide(cx, cy, cz, NU, j, U, a, da);
-    for (int l = 0; l < std::min(4, j + 1); ++l) {
-      const ld al[3] = {a[0][l], a[1][l], a[2][l]}, dl[3] = {da[0][l], da[1][l], da[2][l]};
-      fold(al, dl);
-    }
-  }
-  for (int32_t j = NV - 1; !kov::wide_vectors && j >= 0; j -= 4) {
-    Columns4 g = columns4(cx, cy, cz, NU, j);
-    Pair dax = {}, day = {}, daz = {}, dbx = {}, dby = {}, dbz = {};
-    for (int32_t i = NU - 2; i >= 0; --i) {
-      dax = dax * U + g.ax;
-      day = day * U + g.ay;
-      daz = daz * U + g.az;
-      dbx = dbx * U + g.bx;
-      dby = dby * U + g.by;
-      dbz = dbz * U + g.bz;
-      step(g, cx, cy, cz, i, U);
-    }
-    for (int l = 0; l < g.live; ++l) {
-      const ld a[3] = {lane(g.ax, g.bx, l), lane(g.ay, g.by, l), lane(g.az, g.bz, l)};
-      const ld da[3] = {lane(dax, dbx, l), lane(day, dby, l), lane(daz, dbz, l)};
-      fold(a, da);
-    }
-  }
-  for (int c = 0; c < 3; ++c) {
-    p[c] = (double)s[c];
-    pu[c] = (double)su[c];
-    pv[c] = (double)sv[c];
-  }
+  if (*nu < 1 || *nv < 1) return 0;
+  double P[1][3], PU[1][3], PV[1][3];
+  partials_side_by_side<1>(cx, cy, cz, *nu, *nv, u, v, P, PU, PV);
+  for (int c = 0; c < 3; ++c) p[c] = P[0][c], pu[c] = PU[0][c], pv[c] = PV[0][c];
   return 0;
 }
 
@@ -294,35 +229,17 @@ void put(double* arr, int32_t ld_, int32_t k, const double* w, int32_t flag) {
 }  // namespace
 
 namespace {
-// The point of three blocks at (u, v): the three coordinates' sums run side
-// by side, each in the order of surf.
-void point3(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv, double u, double v,
-            double* p) {
-  // Four columns at a time (see columns4), each column's sums then folded
-  // along v in turn.
-  ld rx = 0, ry = 0, rz = 0;
-  for (int32_t j = nv - 1; j >= 0; j -= 4) {
-    Columns4 g = columns4(cx, cy, cz, nu, j);
-    for (int32_t i = nu - 2; i >= 0; --i) step(g, cx, cy, cz, i, u);
-    for (int l = 0; l < g.live; ++l) {
-      rx = rx * v + lane(g.ax, g.bx, l);
-      ry = ry * v + lane(g.ay, g.by, l);
-      rz = rz * v + lane(g.az, g.bz, l);
-    }
-  }
-  p[0] = rx;
-  p[1] = ry;
-  p[2] = rz;
-}
-
-// The points of three blocks at L parameter pairs, one in each lane of a
-// vector of L reals, four columns at a time (a column below the first is the
-// first again, left out of the fold): each lane with the operations of
-// point3. p[l] is the point of pair l.
-template <class Lanes, int L>
-[[gnu::always_inline]] inline void points_side_by_side(const double* cx, const double* cy, const double* cz,
-                                                       int32_t nu, int32_t nv, const double* u, const double* v,
-                                                       double (*p)[3]) {
+// The points of three blocks at L parameter pairs, one in each lane, four
+// columns at a time so that their chains overlap (a column below the first
+// is the first again, left out of the fold), each column's sums then folded
+// along v in turn: each lane with the operations of surf on one coordinate.
+// p[l] is the point of pair l. The columns' sums enter the fold unrounded
+// (a lone point once had them rounded to 8 bytes first, so that it came out
+// otherwise than the same point taken among others).
+template <int L>
+void points_side_by_side(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv,
+                         const double* u, const double* v, double (*p)[3]) {
+  using Lanes = Wide<L>;
   Lanes U, V;
   for (int l = 0; l < L; ++l) U[l] = u[l], V[l] = v[l];
   Lanes rx = {}, ry = {}, rz = {};
@@ -344,49 +261,6 @@ template <class Lanes, int L>
   }
   for (int l = 0; l < L; ++l) p[l][0] = rx[l], p[l][1] = ry[l], p[l][2] = rz[l];
 }
-
-// Two pairs in the lanes of a pair; four in those of the wider vector unit.
-void point3_two(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv, const double* u,
-                const double* v, double (*p)[3]) {
-  points_side_by_side<Pair, 2>(cx, cy, cz, nu, nv, u, v, p);
-}
-__attribute__((target("avx2"))) void point3_four(const double* cx, const double* cy, const double* cz, int32_t nu,
-                                                 int32_t nv, const double* u, const double* v, double (*p)[3]) {
-  points_side_by_side<Quad, 4>(cx, cy, cz, nu, nv, u, v, p);
-}
-// The points and first partials of three blocks at four parameter pairs,
-// one in each lane of the wider vector unit, two columns at a time: each
-// lane with the operations of surder (every column's sums along u with
-// their derivative, then the fold along v column after column). p[l],
-// pu[l], pv[l] are those of pair l.
-__attribute__((target("avx2"))) void partials3_four(const double* cx, const double* cy, const double* cz,
-                                                    int32_t nu, int32_t nv, const double* u, const double* v,
-                                                    double (*p)[3], double (*pu)[3], double (*pv)[3]) {
-  const Quad U = {u[0], u[1], u[2], u[3]}, V = {v[0], v[1], v[2], v[3]};
-  const double* blk[3] = {cx, cy, cz};
-  Quad s[3] = {}, su[3] = {}, sv[3] = {};
-  for (int32_t j = nv - 1; j >= 0; j -= 2) {
-    const int64_t o = (int64_t)nu * j, q = (int64_t)nu * std::max(j - 1, 0);
-    Quad a[6], da[6] = {};
-    // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
-    for (int c = 0; c < 3; ++c) a[c] = blk[c][o + nu - 1] - Quad{}, a[3 + c] = blk[c][q + nu - 1] - Quad{};
-    for (int32_t i = nu - 2; i >= 0; --i)
-      for (int c = 0; c < 3; ++c) {
-        da[c] = da[c] * U + a[c];
-        da[3 + c] = da[3 + c] * U + a[3 + c];
-        a[c] = a[c] * U + blk[c][o + i];
-        a[3 + c] = a[3 + c] * U + blk[c][q + i];
-      }
-    for (int k = 0; k < std::min(2, j + 1); ++k)
-      for (int c = 0; c < 3; ++c) {
-        sv[c] = sv[c] * V + s[c];
-        su[c] = su[c] * V + da[3 * k + c];
-        s[c] = s[c] * V + a[3 * k + c];
-      }
-  }
-  for (int l = 0; l < 4; ++l)
-    for (int c = 0; c < 3; ++c) p[l][c] = s[c][l], pu[l][c] = su[c][l], pv[l][c] = sv[c][l];
-}
 }  // namespace
 
 int32_t colt(const double* patch, const double* u, const double* v, const int32_t* ld_, const int32_t* npt,
@@ -403,20 +277,20 @@ int32_t colt(const double* patch, const double* u, const double* v, const int32_
   bool first = second || *kdu || *kdv || *knor;
   int32_t k0 = 0;
   if (*kpt && !first) {
-    // Points alone: four at a time where the wider vector unit is there,
-    // then two at a time.
-    for (; kov::wide_vectors && k0 + 4 <= *npt; k0 += 4) {
-      double P[4][3];
-      point3_four(cx, cy, cz, nu, nv, u + k0, v + k0, P);
-      for (int l = 0; l < 4; ++l)
-        for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k0 + l] = P[l][e];
-    }
-    for (; k0 + 2 <= *npt; k0 += 2) {
-      double P[2][3];
-      point3_two(cx, cy, cz, nu, nv, u + k0, v + k0, P);
-      for (int l = 0; l < 2; ++l)
-        for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k0 + l] = P[l][e];
-    }
+    // Points alone: four at a time, then two, then one, each point's sums
+    // those of the point taken alone.
+    auto points = [&]<int L>() {
+      for (; k0 + L <= *npt; k0 += L) {
+        double P[L][3];
+        points_side_by_side<L>(cx, cy, cz, nu, nv, u + k0, v + k0, P);
+        for (int l = 0; l < L; ++l)
+          for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k0 + l] = P[l][e];
+      }
+    };
+    points.template operator()<4>();
+    points.template operator()<2>();
+    points.template operator()<1>();
+    return 0;
   }
   auto put_all = [&](int32_t k, const double* P, const double* PU, const double* PV, const double* PUU,
                      const double* PVV, const double* PUV) {
@@ -433,11 +307,11 @@ int32_t colt(const double* patch, const double* u, const double* v, const int32_
     }
   };
   if (first && !second) {
-    // Points with their first partials: four at a time where the wider
-    // vector unit is there.
-    for (; kov::wide_vectors && k0 + 4 <= *npt; k0 += 4) {
+    // Points with their first partials: four at a time, then one by one
+    // (surder), each point's sums those of the point taken alone.
+    for (; k0 + 4 <= *npt; k0 += 4) {
       double P[4][3], PU[4][3], PV[4][3];
-      partials3_four(cx, cy, cz, nu, nv, u + k0, v + k0, P, PU, PV);
+      partials_side_by_side<4>(cx, cy, cz, nu, nv, u + k0, v + k0, P, PU, PV);
       for (int l = 0; l < 4; ++l) put_all(k0 + l, P[l], PU[l], PV[l], nullptr, nullptr, nullptr);
     }
   }
@@ -447,8 +321,6 @@ int32_t colt(const double* patch, const double* u, const double* v, const int32_
       surtou(cx, cy, cz, &nu, &nv, &u[k], &v[k], P, PU, PV, PUU, PVV, PUV);
     else if (first)
       surder(cx, cy, cz, &nu, &nv, &u[k], &v[k], P, PU, PV);
-    else if (*kpt)
-      point3(cx, cy, cz, nu, nv, u[k], v[k], P);
     else
       continue;
     put_all(k, P, PU, PV, PUU, PVV, PUV);
@@ -651,8 +523,8 @@ int32_t iso_coefficients(bool at_u, double t, int32_t nc, int32_t KU, int32_t KV
 namespace {
 // Sums of the iso-curves and rules' points, four reals side by side: each
 // lane does the operations of one strided_derivative taken alone (orders 0
-// and 1), so that it agrees with it bit for bit. Built for the wider vector
-// unit where the processor has one, and as pairs of pairs elsewhere.
+// and 1), so that it agrees with it bit for bit. The lanes are extended
+// reals, so one path serves every processor.
 using Lanes = Wide<4>;
 using kov::poly::factor_d;
 
@@ -725,14 +597,8 @@ template <bool kSlope, int kBlock>
     lines_block<kSlope, false, 2>(c, ways, count, apart, n, step, t, r, d, rs, l0);
   for (; l0 < count; l0 += 4) lines_block<kSlope, false, 1>(c, ways, count, apart, n, step, t, r, d, rs, l0);
 }
-__attribute__((target("avx2"))) void lines_wide(const double* const* c, int32_t ways, int32_t count,
-                                                int32_t apart, int32_t n, int32_t step, double t, double* r,
-                                                double* d, int32_t rs) {
-  if (d) lines_sums<true, 3>(c, ways, count, apart, n, step, t, r, d, rs);
-  else lines_sums<false, 4>(c, ways, count, apart, n, step, t, r, d, rs);
-}
-void lines_pairs(const double* const* c, int32_t ways, int32_t count, int32_t apart, int32_t n, int32_t step,
-                 double t, double* r, double* d, int32_t rs) {
+void lines_of(const double* const* c, int32_t ways, int32_t count, int32_t apart, int32_t n, int32_t step,
+              double t, double* r, double* d, int32_t rs) {
   if (d) lines_sums<true, 3>(c, ways, count, apart, n, step, t, r, d, rs);
   else lines_sums<false, 4>(c, ways, count, apart, n, step, t, r, d, rs);
 }
@@ -761,8 +627,7 @@ void lines_value_and_slope(const double* c, int32_t count, int32_t apart, int32_
     for (int l = 0; l < 2; ++l) r[(int64_t)l * rs] = acc[l], d[(int64_t)l * rs] = slope[l];
     return;
   }
-  if (kov::wide_vectors) lines_wide(&c, 1, count, apart, n, step, t, r, d, rs);
-  else lines_pairs(&c, 1, count, apart, n, step, t, r, d, rs);
+  lines_of(&c, 1, count, apart, n, step, t, r, d, rs);
 }
 // The same of the lines of the loaded patch's three coordinates at once:
 // line o of coordinate j into r[3 o + j], d[3 o + j].
@@ -773,8 +638,7 @@ void net_lines(int32_t count, int32_t apart, int32_t n, int32_t step, double t, 
     return;
   }
   const double* c[3] = {coord(0), coord(1), coord(2)};
-  if (kov::wide_vectors) lines_wide(c, 3, 3 * count, apart, n, step, t, r, d, 1);
-  else lines_pairs(c, 3, 3 * count, apart, n, step, t, r, d, 1);
+  lines_of(c, 3, 3 * count, apart, n, step, t, r, d, 1);
 }
 
 // Three components side by side (component j's coefficient i at
@@ -795,13 +659,6 @@ void net_lines(int32_t count, int32_t apart, int32_t n, int32_t step, double t, 
   acc = acc * t + KOV_THREE(c);
   other = other * t + KOV_THREE(x);
   for (int j = 0; j < 3; ++j) r[j] = acc[j], d[j] = slope[j], e[j] = other[j];
-}
-__attribute__((target("avx2"))) void curve_wide(const double* c, const double* x, int32_t n, double t, double* r,
-                                                double* d, double* e) {
-  curve_sums(c, x, n, t, r, d, e);
-}
-void curve_pairs(const double* c, const double* x, int32_t n, double t, double* r, double* d, double* e) {
-  curve_sums(c, x, n, t, r, d, e);
 }
 
 // The point r and partials d (along the line's own parameter t, of n
@@ -830,14 +687,6 @@ void curve_pairs(const double* c, const double* x, int32_t n, double t, double* 
   for (int32_t i = n == m ? 1 : m - 1; i >= 2; --i)
     across = across * s + factor_d(i - 1, 1) * KOV_THREE(y + 3 * (i - 1));
   for (int j = 0; j < 3; ++j) r[j] = acc[j], d[j] = slope[j], e[j] = across[j];
-}
-__attribute__((target("avx2"))) void point_wide(const double* c, int32_t n, double t, const double* y, int32_t m,
-                                                double s, double* r, double* d, double* e) {
-  point_sums(c, n, t, y, m, s, r, d, e);
-}
-void point_pairs(const double* c, int32_t n, double t, const double* y, int32_t m, double s, double* r, double* d,
-                 double* e) {
-  point_sums(c, n, t, y, m, s, r, d, e);
 }
 
 // point_sums at P points of one line c, of lines of one length n >= 2
@@ -870,14 +719,6 @@ template <int P>
 #undef KOV_FOUR
   for (int q = 0; q < P; ++q)
     for (int j = 0; j < 3; ++j) r[3 * q + j] = acc[q][j], d[3 * q + j] = slope[q][j], e[3 * q + j] = across[q][j];
-}
-__attribute__((target("avx2"))) void points3_wide(const double* c, int32_t n, const double* t, const double* const* y,
-                                                  double s, double* r, double* d, double* e) {
-  points_sums<3>(c, n, t, y, s, r, d, e);
-}
-void points3_pairs(const double* c, int32_t n, const double* t, const double* const* y, double s, double* r,
-                   double* d, double* e) {
-  points_sums<3>(c, n, t, y, s, r, d, e);
 }
 
 #undef KOV_THREE
@@ -929,14 +770,6 @@ constexpr int32_t kMaxLineCoefficients = 21;
       }
   }
 }
-__attribute__((target("avx2"))) void curves_wide(const double* c, const double* x, int32_t n, const double* t,
-                                                 int32_t count, double* r, double* d, double* e) {
-  curves_sums(c, x, n, t, count, r, d, e);
-}
-void curves_pairs(const double* c, const double* x, int32_t n, const double* t, int32_t count, double* r, double* d,
-                  double* e) {
-  curves_sums(c, x, n, t, count, r, d, e);
-}
 
 // curves_sums with each component's sums kept in its row, four points at
 // a time: r[j][k], d[j][k], e[j][k] (the lanes past count repeat the last
@@ -947,55 +780,127 @@ void curves_pairs(const double* c, const double* x, int32_t n, const double* t, 
   const int32_t last = std::min(3, count - 1 - k0);
   out = Lanes{t[k0], t[k0 + std::min(1, last)], t[k0 + std::min(2, last)], t[k0 + last]};
 }
-// G groups of group_sums from k0 on, a component at a time, each
-// coefficient read once for the G groups: each lane's operations those of
-// group_sums.
-template <int G>
-[[gnu::always_inline]] inline void rows_groups(const double* c, const ld* dc, const double* x, int32_t n,
+// P points of group_sums from point k0 on (a point past count takes the
+// last parameter), a component at a time, each coefficient read once for
+// the P points: each point's operations those of group_sums. Few enough
+// points that their extended sums stay in the processor's registers.
+template <int P>
+[[gnu::always_inline]] inline void rows_points(const double* c, const ld* dc, const double* x, int32_t n,
                                                const double* t, int32_t count, int32_t k0,
                                                double (*r)[cv::kRulePoints], double (*d)[cv::kRulePoints],
                                                double (*e)[cv::kRulePoints]) {
-  Lanes T[G] = {};
-  for (int g = 0; g < G; ++g) group_of(t, count, k0 + 4 * g, T[g]);
-  Lanes acc[G] = {}, slope[G] = {}, other[G] = {};
+  double T[P];
+  _Pragma("GCC unroll 8") for (int q = 0; q < P; ++q) T[q] = t[std::min(k0 + q, count - 1)];
   for (int j = 0; j < 3; ++j) {
-    const Lanes a0 = c[3 * (n - 1) + j] - Lanes{}, s0 = dc[3 * (n - 1) + j] - Lanes{},
-                o0 = x[3 * (n - 1) + j] - Lanes{};
-    for (int g = 0; g < G; ++g) acc[g] = a0, slope[g] = s0, other[g] = o0;
+    ld acc[P], slope[P], other[P];
+    _Pragma("GCC unroll 8") for (int q = 0; q < P; ++q) {
+      acc[q] = c[3 * (n - 1) + j], slope[q] = dc[3 * (n - 1) + j], other[q] = x[3 * (n - 1) + j];
+    }
     for (int32_t i = n - 1; i >= 2; --i) {
-      const ld ci = c[3 * (i - 1) + j], di = dc[3 * (i - 1) + j], xi = x[3 * (i - 1) + j];
-      for (int g = 0; g < G; ++g) {
-        acc[g] = acc[g] * T[g] + ci;
-        slope[g] = slope[g] * T[g] + di;
-        other[g] = other[g] * T[g] + xi;
+      const double ci = c[3 * (i - 1) + j], xi = x[3 * (i - 1) + j];
+      const ld di = dc[3 * (i - 1) + j];
+      _Pragma("GCC unroll 8") for (int q = 0; q < P; ++q) {
+        acc[q] = acc[q] * T[q] + ci;
+        slope[q] = slope[q] * T[q] + di;
+        other[q] = other[q] * T[q] + xi;
       }
     }
-    for (int g = 0; g < G; ++g) {
-      acc[g] = acc[g] * T[g] + c[j], other[g] = other[g] * T[g] + x[j];
-      store4(&r[j][k0 + 4 * g], acc[g]);
-      store4(&d[j][k0 + 4 * g], slope[g]);
-      store4(&e[j][k0 + 4 * g], other[g]);
+    _Pragma("GCC unroll 8") for (int q = 0; q < P; ++q) {
+      acc[q] = acc[q] * T[q] + c[j], other[q] = other[q] * T[q] + x[j];
+      r[j][k0 + q] = (double)acc[q], d[j][k0 + q] = (double)slope[q], e[j][k0 + q] = (double)other[q];
     }
   }
 }
-[[gnu::always_inline]] inline void rows_sums(const double* c, const double* x, int32_t n, const double* t,
-                                             int32_t count, double (*r)[cv::kRulePoints],
-                                             double (*d)[cv::kRulePoints], double (*e)[cv::kRulePoints]) {
+#if defined(__x86_64__)
+// The six sums from the top of the stack into out[0] .. out[5], popped.
+#define KOV_STORE_SIX                                                                                  \
+  "fstpl (%[out])\n\tfstpl 8(%[out])\n\tfstpl 16(%[out])\n\tfstpl 24(%[out])\n\tfstpl 32(%[out])\n\t" \
+  "fstpl 40(%[out])\n\t"
+// rows_points of two points (parameters t0 and t1) and one component of
+// n >= 2 coefficients (coefficient i at c[3 i], dc[3 i], x[3 i]): the six
+// extended sums held in the processor's stack of extended registers for the
+// whole pass, each step the multiply and the add that rows_points makes,
+// rounded alike. out: value, slope and across value at t0, then at t1.
+void rows_two_points(const double* c, const ld* dc, const double* x, int32_t n, const double* t0,
+                     const double* t1, double* out) {
+  const double* pc = c + 3 * (int64_t)(n - 1);
+  const ld* pd = dc + 3 * (int64_t)(n - 1);
+  const double* px = x + 3 * (int64_t)(n - 1);
+  int64_t steps = n - 2;
+  // Stack from the top: value, slope, across at t0, then the same at t1.
+  asm volatile(
+      "fldl (%[px])\n\t"
+      "fldt (%[pd])\n\t"
+      "fldl (%[pc])\n\t"
+      "fldl (%[px])\n\t"
+      "fldt (%[pd])\n\t"
+      "fldl (%[pc])\n\t"
+      "test %[steps], %[steps]\n\t"
+      "jle 2f\n"
+      "1:\n\t"
+      "subq $24, %[pc]\n\t"
+      "subq $48, %[pd]\n\t"
+      "subq $24, %[px]\n\t"
+      "fldl (%[t0])\n\t"
+      "fmul %%st, %%st(1)\n\t"
+      "fmul %%st, %%st(2)\n\t"
+      "fmulp %%st, %%st(3)\n\t"
+      "fldl (%[t1])\n\t"
+      "fmul %%st, %%st(4)\n\t"
+      "fmul %%st, %%st(5)\n\t"
+      "fmulp %%st, %%st(6)\n\t"
+      // Each coefficient read once for the two points.
+      "fldl (%[pc])\n\t"
+      "fadd %%st, %%st(1)\n\t"
+      "faddp %%st, %%st(4)\n\t"
+      "fldt (%[pd])\n\t"
+      "fadd %%st, %%st(2)\n\t"
+      "faddp %%st, %%st(5)\n\t"
+      "fldl (%[px])\n\t"
+      "fadd %%st, %%st(3)\n\t"
+      "faddp %%st, %%st(6)\n\t"
+      "decq %[steps]\n\t"
+      "jnz 1b\n"
+      "2:\n\t"
+      // The last step: the values and the across values take coefficient 0.
+      "fldl (%[t0])\n\t"
+      "fmul %%st, %%st(1)\n\t"
+      "fmulp %%st, %%st(3)\n\t"
+      "fldl (%[t1])\n\t"
+      "fmul %%st, %%st(4)\n\t"
+      "fmulp %%st, %%st(6)\n\t"
+      "faddl (%[c0])\n\t"
+      "fldl (%[c0])\n\t"
+      "faddp %%st, %%st(4)\n\t"
+      "fldl (%[x0])\n\t"
+      "faddp %%st, %%st(3)\n\t"
+      "fldl (%[x0])\n\t"
+      "faddp %%st, %%st(6)\n\t"
+      KOV_STORE_SIX
+      : [pc] "+r"(pc), [pd] "+r"(pd), [px] "+r"(px), [steps] "+r"(steps)
+      : [t0] "r"(t0), [t1] "r"(t1), [c0] "r"(c), [x0] "r"(x), [out] "r"(out)
+      : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+}
+#endif
+void rows_sums(const double* c, const double* x, int32_t n, const double* t, int32_t count,
+               double (*r)[cv::kRulePoints], double (*d)[cv::kRulePoints], double (*e)[cv::kRulePoints]) {
   ld dc[3 * kMaxLineCoefficients];
   slope_coefficients(c, n, dc);
-  int32_t k0 = 0;
-  for (; k0 + 8 < count; k0 += 12) rows_groups<3>(c, dc, x, n, t, count, k0, r, d, e);
-  if (k0 + 4 < count) rows_groups<2>(c, dc, x, n, t, count, k0, r, d, e);
-  else if (k0 < count) rows_groups<1>(c, dc, x, n, t, count, k0, r, d, e);
-}
-__attribute__((target("avx2"))) void rows_wide(const double* c, const double* x, int32_t n, const double* t,
-                                               int32_t count, double (*r)[cv::kRulePoints],
-                                               double (*d)[cv::kRulePoints], double (*e)[cv::kRulePoints]) {
-  rows_sums(c, x, n, t, count, r, d, e);
-}
-void rows_pairs(const double* c, const double* x, int32_t n, const double* t, int32_t count,
-                double (*r)[cv::kRulePoints], double (*d)[cv::kRulePoints], double (*e)[cv::kRulePoints]) {
-  rows_sums(c, x, n, t, count, r, d, e);
+  const int32_t rounded = (count + 3) / 4 * 4;
+#if defined(__x86_64__)
+  for (int32_t k0 = 0; k0 < rounded; k0 += 2) {
+    const double* t0 = &t[std::min(k0, count - 1)];
+    const double* t1 = &t[std::min(k0 + 1, count - 1)];
+    for (int j = 0; j < 3; ++j) {
+      double o[6];
+      rows_two_points(c + j, dc + j, x + j, n, t0, t1, o);
+      r[j][k0] = o[0], d[j][k0] = o[1], e[j][k0] = o[2];
+      r[j][k0 + 1] = o[3], d[j][k0 + 1] = o[4], e[j][k0 + 1] = o[5];
+    }
+  }
+#else
+  for (int32_t k0 = 0; k0 < rounded; ++k0) rows_points<1>(c, dc, x, n, t, count, k0, r, d, e);
+#endif
 }
 
 // The lines of an IsoNet's rows (see there), kSlope as lines_block, G
@@ -1003,62 +908,134 @@ void rows_pairs(const double* c, const double* x, int32_t n, const double* t, in
 // lines_block's.
 // The derivative's sums read the net's rows times their factors from
 // `slopes` (row i times factor_d(i, 1), as lines_block makes them).
-template <bool kSlope, int G>
+//
+// The lanes are extended reals, which the processor holds in a stack of
+// eight registers: L lines are summed at a time, few enough that their
+// sums stay in the registers for the whole pass (a sum stored and read
+// back at every step costs more than the step itself).
+template <bool kSlope, int L>
 [[gnu::always_inline]] inline void rows_block(const double* net, const ld* slopes, int32_t n, double t,
                                               int32_t l0, double* r, double* d) {
   constexpr int64_t kRow = cv::IsoNet::kRow;
-#define KOV_ROW(i, g) (load4(net + (int64_t)(i) * kRow + l0 + 4 * (g)))
-#define KOV_SLOPE_ROW(i, g) (load4(slopes + (int64_t)(i) * kRow + l0 + 4 * (g)))
-  Lanes acc[G], slope[G] = {};
-  for (int g = 0; g < G; ++g) {
-    acc[g] = KOV_ROW(n - 1, g);
-    if (kSlope) slope[g] = KOV_SLOPE_ROW(n - 1, g);
+  ld acc[L], slope[L];
+  const double* top = net + (int64_t)(n - 1) * kRow + l0;
+  _Pragma("GCC unroll 8") for (int l = 0; l < L; ++l) {
+    acc[l] = top[l];
+    if (kSlope) slope[l] = slopes[(int64_t)(n - 1) * kRow + l0 + l];
   }
   for (int32_t i = n - 1; i >= 2; --i) {
-    for (int g = 0; g < G; ++g) {
-      acc[g] = acc[g] * t + KOV_ROW(i - 1, g);
-      if (kSlope) slope[g] = slope[g] * t + KOV_SLOPE_ROW(i - 1, g);
+    const double* row = net + (int64_t)(i - 1) * kRow + l0;
+    const ld* srow = kSlope ? slopes + (int64_t)(i - 1) * kRow + l0 : nullptr;
+    _Pragma("GCC unroll 8") for (int l = 0; l < L; ++l) {
+      acc[l] = acc[l] * t + row[l];
+      if (kSlope) slope[l] = slope[l] * t + srow[l];
     }
   }
-  for (int g = 0; g < G; ++g) acc[g] = acc[g] * t + KOV_ROW(0, g);
-#undef KOV_SLOPE_ROW
-#undef KOV_ROW
-  for (int g = 0; g < G; ++g) {
-    store4(r + l0 + 4 * g, acc[g]);
-    if (kSlope) store4(d + l0 + 4 * g, slope[g]);
+  _Pragma("GCC unroll 8") for (int l = 0; l < L; ++l) acc[l] = acc[l] * t + net[l0 + l];
+  _Pragma("GCC unroll 8") for (int l = 0; l < L; ++l) {
+    r[l0 + l] = (double)acc[l];
+    if (kSlope) d[l0 + l] = (double)slope[l];
   }
 }
-// rows_block over the `count` lines (rounded up to four), three groups at a
-// time: r and d hold the rounded count.
-[[gnu::always_inline]] inline void rows_lines(const double* net, const ld* slopes, int32_t count, int32_t n,
-                                              double t, double* r, double* d) {
+#if defined(__x86_64__)
+// rows_block<true, 3>: the six extended sums held in the processor's stack
+// of extended registers for the whole pass, each step the multiply and the
+// add that rows_block makes, rounded alike. Row i of the slopes is the row
+// times i, exact in extended precision: made again at each step, it is
+// cheaper than read back.
+void rows_three_lines(const double* net, const ld* slopes, int32_t n, double t, int32_t l0, double* r, double* d) {
+  constexpr int64_t kRow = cv::IsoNet::kRow;
+  static constexpr double kIndex[21] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  const double* pr = net + (int64_t)(n - 1) * kRow + l0;
+  const ld* ps = slopes + (int64_t)(n - 1) * kRow + l0;
+  const double* pf = kIndex + (n - 1);
+  const double* first = net + l0;
+  int64_t steps = n - 2;
+  // Stack from the top: the value and the slope of line l0, then of l0 + 1
+  // and l0 + 2.
+  asm volatile(
+      "fldt 32(%[ps])\n\t"
+      "fldl 16(%[pr])\n\t"
+      "fldt 16(%[ps])\n\t"
+      "fldl 8(%[pr])\n\t"
+      "fldt (%[ps])\n\t"
+      "fldl (%[pr])\n\t"
+      "test %[steps], %[steps]\n\t"
+      "jle 2f\n"
+      "1:\n\t"
+      "subq %[row], %[pr]\n\t"
+      "subq $8, %[pf]\n\t"
+      "fldl (%[t])\n\t"
+      "fmul %%st, %%st(1)\n\t"
+      "fmul %%st, %%st(2)\n\t"
+      "fmul %%st, %%st(3)\n\t"
+      "fmul %%st, %%st(4)\n\t"
+      "fmul %%st, %%st(5)\n\t"
+      "fmulp %%st, %%st(6)\n\t"
+      "fldl (%[pr])\n\t"
+      "fadd %%st, %%st(1)\n\t"
+      "fmull (%[pf])\n\t"
+      "faddp %%st, %%st(2)\n\t"
+      "fldl 8(%[pr])\n\t"
+      "fadd %%st, %%st(3)\n\t"
+      "fmull (%[pf])\n\t"
+      "faddp %%st, %%st(4)\n\t"
+      "fldl 16(%[pr])\n\t"
+      "fadd %%st, %%st(5)\n\t"
+      "fmull (%[pf])\n\t"
+      "faddp %%st, %%st(6)\n\t"
+      "decq %[steps]\n\t"
+      "jnz 1b\n"
+      "2:\n\t"
+      // The last step: the values take coefficient 0.
+      "fldl (%[t])\n\t"
+      "fmul %%st, %%st(1)\n\t"
+      "fmul %%st, %%st(3)\n\t"
+      "fmulp %%st, %%st(5)\n\t"
+      "faddl (%[first])\n\t"
+      "fldl 8(%[first])\n\t"
+      "faddp %%st, %%st(3)\n\t"
+      "fldl 16(%[first])\n\t"
+      "faddp %%st, %%st(5)\n\t"
+      "fstpl (%[r])\n\t"
+      "fstpl (%[d])\n\t"
+      "fstpl 8(%[r])\n\t"
+      "fstpl 8(%[d])\n\t"
+      "fstpl 16(%[r])\n\t"
+      "fstpl 16(%[d])\n\t"
+      : [pr] "+r"(pr), [pf] "+r"(pf), [steps] "+r"(steps)
+      : [ps] "r"(ps), [t] "r"(&t), [first] "r"(first), [r] "r"(r + l0), [d] "r"(d + l0),
+        [row] "r"(kRow * (int64_t)sizeof(double))
+      : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+}
+#endif
+// rows_block over the `count` lines (rounded up to four), a few at a time:
+// r (and d) hold the rounded count.
+template <bool kSlope>
+[[gnu::always_inline]] inline void rows_run(const double* net, const ld* slopes, int32_t count, int32_t n,
+                                            double t, double* r, double* d) {
+  constexpr int L = kSlope ? 3 : 6;
+  const int32_t rounded = (count + 3) / 4 * 4;
   int32_t l0 = 0;
-  for (; l0 + 12 <= count + 3; l0 += 12) rows_block<true, 3>(net, slopes, n, t, l0, r, d);
-  for (; l0 + 8 <= count + 3; l0 += 8) rows_block<true, 2>(net, slopes, n, t, l0, r, d);
-  for (; l0 < count; l0 += 4) rows_block<true, 1>(net, slopes, n, t, l0, r, d);
+#if defined(__x86_64__)
+  if constexpr (kSlope)
+    if (n <= 21) {
+      for (; l0 + L <= rounded; l0 += L) rows_three_lines(net, slopes, n, t, l0, r, d);
+    }
+#endif
+  for (; l0 + L <= rounded; l0 += L) rows_block<kSlope, L>(net, slopes, n, t, l0, r, d);
+  // The lines left over side by side too: one alone waits on each step.
+  if constexpr (!kSlope)
+    if (l0 + 4 <= rounded) rows_block<kSlope, 4>(net, slopes, n, t, l0, r, d), l0 += 4;
+  if (l0 + 2 <= rounded) rows_block<kSlope, 2>(net, slopes, n, t, l0, r, d), l0 += 2;
+  for (; l0 < rounded; ++l0) rows_block<kSlope, 1>(net, slopes, n, t, l0, r, d);
 }
-// rows_block's values alone over the `count` lines (rounded up to four):
-// r holds the rounded count.
-[[gnu::always_inline]] inline void rows_values(const double* net, int32_t count, int32_t n, double t, double* r) {
-  int32_t l0 = 0;
-  for (; l0 + 16 <= count + 3; l0 += 16) rows_block<false, 4>(net, nullptr, n, t, l0, r, nullptr);
-  for (; l0 + 8 <= count + 3; l0 += 8) rows_block<false, 2>(net, nullptr, n, t, l0, r, nullptr);
-  for (; l0 < count; l0 += 4) rows_block<false, 1>(net, nullptr, n, t, l0, r, nullptr);
+// The lines with their slopes, and their values alone.
+void rows_lines(const double* net, const ld* slopes, int32_t count, int32_t n, double t, double* r, double* d) {
+  rows_run<true>(net, slopes, count, n, t, r, d);
 }
-__attribute__((target("avx2"))) void rows_values_wide(const double* net, int32_t count, int32_t n, double t,
-                                                      double* r) {
-  rows_values(net, count, n, t, r);
-}
-void rows_values_pairs(const double* net, int32_t count, int32_t n, double t, double* r) {
-  rows_values(net, count, n, t, r);
-}
-__attribute__((target("avx2"))) void rows_lines_wide(const double* net, const ld* slopes, int32_t count,
-                                                     int32_t n, double t, double* r, double* d) {
-  rows_lines(net, slopes, count, n, t, r, d);
-}
-void rows_lines_pairs(const double* net, const ld* slopes, int32_t count, int32_t n, double t, double* r,
-                      double* d) {
-  rows_lines(net, slopes, count, n, t, r, d);
+void rows_values(const double* net, int32_t count, int32_t n, double t, double* r) {
+  rows_run<false>(net, nullptr, count, n, t, r, nullptr);
 }
 }  // namespace
 
@@ -1084,8 +1061,7 @@ void kov::curves::curve_pair_at(const double* curve, const double* across, int32
       value[j] = n == 1 ? curve[j] : 0.0, slope[j] = 0.0, across_value[j] = n == 1 ? across[j] : 0.0;
     return;
   }
-  if (kov::wide_vectors) curve_wide(curve, across, n, t, value, slope, across_value);
-  else curve_pairs(curve, across, n, t, value, slope, across_value);
+  curve_sums(curve, across, n, t, value, slope, across_value);
 }
 
 void kov::curves::values_and_slopes(const double* c, int32_t n, double t, int32_t m, int32_t inc, double* r,
@@ -1100,8 +1076,7 @@ void kov::curves::curve_pairs_at(const double* curve, const double* across, int3
                                                       across_value + 3 * k);
     return;
   }
-  if (kov::wide_vectors) curves_wide(curve, across, n, t, count, value, slope, across_value);
-  else curves_pairs(curve, across, n, t, count, value, slope, across_value);
+  curves_sums(curve, across, n, t, count, value, slope, across_value);
 }
 
 void kov::curves::curve_pairs_rows(const double* curve, const double* across, int32_t n, const double* t,
@@ -1110,8 +1085,7 @@ void kov::curves::curve_pairs_rows(const double* curve, const double* across, in
   count = std::min(count, kRulePoints);
   if (count < 1) return;
   if (n > 1 && n <= kMaxLineCoefficients) {
-    if (kov::wide_vectors) rows_wide(curve, across, n, t, count, value, slope, across_value);
-    else rows_pairs(curve, across, n, t, count, value, slope, across_value);
+    rows_sums(curve, across, n, t, count, value, slope, across_value);
     return;
   }
   for (int32_t k = 0; k < (count + 3) / 4 * 4; ++k) {
@@ -1161,8 +1135,7 @@ void kov::curves::IsoNet::pair(bool at_u, double t, double* curve, double* acros
   }
   const int32_t count = 3 * lines;
   double r[kRow], d[kRow];
-  if (kov::wide_vectors) rows_lines_wide(net, slopes, count, n, t, r, d);
-  else rows_lines_pairs(net, slopes, count, n, t, r, d);
+  rows_lines(net, slopes, count, n, t, r, d);
   for (int32_t l = 0; l < count; ++l) curve[l] = r[l], across[l] = d[l];
   // The rest of the 63 reals is nothing; it stays so from one line to the
   // next of the same places and direction.
@@ -1214,8 +1187,7 @@ const double* kov::curves::PatchLines::line(Lines& lines, bool at_u, double t) {
       lay_out_net(at_u, net);
       held_[at_u ? 0 : 1] = true;
     }
-    if (kov::wide_vectors) rows_values_wide(net, count, n, t, l.c);
-    else rows_values_pairs(net, count, n, t, l.c);
+    rows_values(net, count, n, t, l.c);
     return l.c;
   }
   if (at_u) net_lines(nv, 21, nu, 1, t, l.c, nullptr);
@@ -1232,8 +1204,7 @@ void kov::curves::PatchLines::partials(double u, double v, double* p, double* pu
   const double* at_u = line(at_u_, true, u);
   if (nu > 1 && nv > 1) {
     const double* at_v = line(at_v_, false, v);
-    if (kov::wide_vectors) point_wide(at_u, nv, v, at_v, nu, u, p, pv, pu);
-    else point_pairs(at_u, nv, v, at_v, nu, u, p, pv, pu);
+    point_sums(at_u, nv, v, at_v, nu, u, p, pv, pu);
     return;
   }
   // A patch of one coefficient in a direction has no partial along it.
@@ -1265,8 +1236,7 @@ void kov::curves::PatchLines::partials3(double u, const double* v, double* p, do
     for (int k = 0; k < 3; ++k) at_v[k] = line(at_v_, false, v[k]);
     // Lines emptied on the way are gone: the points one by one then.
     if (at_v_.clears == clears) {
-      if (kov::wide_vectors) points3_wide(at_u, nv, v, at_v, u, p, pv, pu);
-      else points3_pairs(at_u, nv, v, at_v, u, p, pv, pu);
+      points_sums<3>(at_u, nv, v, at_v, u, p, pv, pu);
       return;
     }
   }
@@ -1274,70 +1244,127 @@ void kov::curves::PatchLines::partials3(double u, const double* v, double* p, do
 }
 
 namespace {
-// G groups of four points of grid_sums from point k0 on, a component at
-// a time, each coefficient of the line at u read once for the G groups.
-template <int G>
-[[gnu::always_inline]] inline void grid_groups(const double* line, const ld* slopes, int32_t nv,
-                                               const ld* across, int32_t nu, double u, const double* v,
-                                               int32_t from, int32_t count, int32_t k0,
-                                               double (*p)[cv::kRulePoints], double (*pu)[cv::kRulePoints],
-                                               double (*pv)[cv::kRulePoints]) {
-  constexpr int64_t kColumns = cv::PatchLines::kGridColumns;
-  Lanes V[G] = {};
-  for (int g = 0; g < G; ++g) group_of(v + from, count, k0 + 4 * g, V[g]);
-  const ld* col = across + from + k0;
-#define KOV_ACROSS(i, c, g) (load4(col + (3 * (int64_t)(i) + (c)) * kColumns + 4 * (g)))
-  Lanes acc[G] = {}, slope[G] = {}, side[G] = {};
-  for (int c = 0; c < 3; ++c) {
-    // x - 0 is x, a zero's sign kept, as the coefficient is taken.
-    const Lanes a0 = line[3 * (nv - 1) + c] - Lanes{}, s0 = slopes[3 * (nv - 1) + c] - Lanes{};
-    for (int g = 0; g < G; ++g) acc[g] = a0, slope[g] = s0;
-    for (int32_t i = nv - 1; i >= 2; --i) {
-      const ld ci = line[3 * (i - 1) + c], di = slopes[3 * (i - 1) + c];
-      for (int g = 0; g < G; ++g) {
-        acc[g] = acc[g] * V[g] + ci;
-        slope[g] = slope[g] * V[g] + di;
-      }
-    }
-    for (int g = 0; g < G; ++g) acc[g] = acc[g] * V[g] + line[c];
-    for (int g = 0; g < G; ++g) side[g] = KOV_ACROSS(nu - 1, c, g);
-    for (int32_t i = nu - 1; i >= 2; --i)
-      for (int g = 0; g < G; ++g) side[g] = side[g] * u + KOV_ACROSS(i - 1, c, g);
-    for (int g = 0; g < G; ++g) {
-      store4(&p[c][k0 + 4 * g], acc[g]);
-      store4(&pv[c][k0 + 4 * g], slope[g]);
-      store4(&pu[c][k0 + 4 * g], side[g]);
-    }
-  }
-#undef KOV_ACROSS
-}
 // The points of grid_rows (see there) from the line at u (nv coefficients,
 // `line`, and times their factors, `slopes`) and the grid's lines at v
 // laid out for their derivatives (nu coefficients, `across`, from column
-// `from` on): each lane with the operations of point_sums on one point.
-[[gnu::always_inline]] inline void grid_sums(const double* line, const ld* slopes, int32_t nv,
-                                             const ld* across, int32_t nu, double u, const double* v,
-                                             int32_t from, int32_t count, double (*p)[cv::kRulePoints],
-                                             double (*pu)[cv::kRulePoints], double (*pv)[cv::kRulePoints]) {
-  if (count > 12) {
-    grid_groups<4>(line, slopes, nv, across, nu, u, v, from, count, 0, p, pu, pv);
-  } else if (count > 8) {
-    grid_groups<3>(line, slopes, nv, across, nu, u, v, from, count, 0, p, pu, pv);
-  } else {
-    for (int32_t k0 = 0; k0 < count; k0 += 4)
-      grid_groups<1>(line, slopes, nv, across, nu, u, v, from, count, k0, p, pu, pv);
+// `from` on): each point's sums with the operations of point_sums on it,
+// the points past count those of the last parameter. A point and a
+// component at a time, so that the three extended sums stay in the
+// processor's registers.
+#if defined(__x86_64__)
+// grid_sums of two points (parameters at v0 and v1, across columns col and
+// col + 1) and one component, on a patch of n >= 2 coefficients both ways
+// (line, slopes: coefficient i at 3 i; across: coefficient i at 3 i
+// kGridColumns): the six extended sums held in the processor's stack of
+// extended registers for the whole pass, each step the multiply and the
+// add that grid_sums makes, rounded alike. out: value, slope along v and
+// slope along u at v0, then at v1.
+void grid_two_points(const double* line, const ld* slopes, const ld* col, int32_t n, const double* v0,
+                     const double* v1, const double* u, double* out) {
+  constexpr int64_t kColumns = cv::PatchLines::kGridColumns;
+  const double* pl = line + 3 * (int64_t)(n - 1);
+  const ld* ps = slopes + 3 * (int64_t)(n - 1);
+  const ld* pa = col + 3 * (int64_t)(n - 1) * kColumns;
+  int64_t steps = n - 2;
+  // Stack from the top: value, slope along v, slope along u at v0, then
+  // the same at v1.
+  asm volatile(
+      "fldt 16(%[pa])\n\t"
+      "fldt (%[ps])\n\t"
+      "fldl (%[pl])\n\t"
+      "fldt (%[pa])\n\t"
+      "fldt (%[ps])\n\t"
+      "fldl (%[pl])\n\t"
+      "test %[steps], %[steps]\n\t"
+      "jle 2f\n"
+      "1:\n\t"
+      "subq $24, %[pl]\n\t"
+      "subq $48, %[ps]\n\t"
+      "subq %[across], %[pa]\n\t"
+      "fldl (%[v0])\n\t"
+      "fmul %%st, %%st(1)\n\t"
+      "fmulp %%st, %%st(2)\n\t"
+      "fldl (%[v1])\n\t"
+      "fmul %%st, %%st(4)\n\t"
+      "fmulp %%st, %%st(5)\n\t"
+      "fldl (%[u])\n\t"
+      "fmul %%st, %%st(3)\n\t"
+      "fmulp %%st, %%st(6)\n\t"
+      // The line's coefficients read once for the two points.
+      "fldl (%[pl])\n\t"
+      "fadd %%st, %%st(1)\n\t"
+      "faddp %%st, %%st(4)\n\t"
+      "fldt (%[ps])\n\t"
+      "fadd %%st, %%st(2)\n\t"
+      "faddp %%st, %%st(5)\n\t"
+      "fldt (%[pa])\n\t"
+      "faddp %%st, %%st(3)\n\t"
+      "fldt 16(%[pa])\n\t"
+      "faddp %%st, %%st(6)\n\t"
+      "decq %[steps]\n\t"
+      "jnz 1b\n"
+      "2:\n\t"
+      // The last step: the values take coefficient 0.
+      "fldl (%[v0])\n\t"
+      "fmulp %%st, %%st(1)\n\t"
+      "fldl (%[v1])\n\t"
+      "fmulp %%st, %%st(4)\n\t"
+      "fldl (%[l0])\n\t"
+      "fadd %%st, %%st(1)\n\t"
+      "faddp %%st, %%st(4)\n\t"
+      KOV_STORE_SIX
+      : [pl] "+r"(pl), [ps] "+r"(ps), [pa] "+r"(pa), [steps] "+r"(steps)
+      : [v0] "r"(v0), [v1] "r"(v1), [u] "r"(u), [l0] "r"(line), [out] "r"(out),
+        [across] "r"(3 * kColumns * (int64_t)sizeof(ld))
+      : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+}
+#undef KOV_STORE_SIX
+#endif
+void grid_sums(const double* line, const ld* slopes, int32_t nv, const ld* across, int32_t nu, double u,
+               const double* v, int32_t from, int32_t count, double (*p)[cv::kRulePoints],
+               double (*pu)[cv::kRulePoints], double (*pv)[cv::kRulePoints]) {
+  constexpr int64_t kColumns = cv::PatchLines::kGridColumns;
+  const int32_t rounded = (count + 3) / 4 * 4;
+  int32_t k = 0;
+#if defined(__x86_64__)
+  if (nu == nv)
+    for (; k < count; k += 2) {
+      const double* v0 = &v[from + std::min(k, count - 1)];
+      const double* v1 = &v[from + std::min(k + 1, count - 1)];
+      for (int c = 0; c < 3; ++c) {
+        double o[6];
+        grid_two_points(line + c, slopes + c, across + from + k + c * kColumns, nv, v0, v1, &u, o);
+        p[c][k] = o[0], pv[c][k] = o[1], pu[c][k] = o[2];
+        p[c][k + 1] = o[3], pv[c][k + 1] = o[4], pu[c][k + 1] = o[5];
+      }
+    }
+#endif
+  k = std::min(k, count);
+  for (; k < count; ++k) {
+    const double at = v[from + k];
+    const ld* col = across + from + k;
+    for (int c = 0; c < 3; ++c) {
+      ld acc = line[3 * (nv - 1) + c], slope = slopes[3 * (nv - 1) + c];
+      ld side = col[(3 * (int64_t)(nu - 1) + c) * kColumns];
+      int32_t i = nv - 1, h = nu - 1;
+      // The sums along v and across side by side while both go on.
+      for (; i >= 2 && h >= 2; --i, --h) {
+        acc = acc * at + line[3 * (i - 1) + c];
+        slope = slope * at + slopes[3 * (i - 1) + c];
+        side = side * u + col[(3 * (int64_t)(h - 1) + c) * kColumns];
+      }
+      for (; i >= 2; --i) {
+        acc = acc * at + line[3 * (i - 1) + c];
+        slope = slope * at + slopes[3 * (i - 1) + c];
+      }
+      for (; h >= 2; --h) side = side * u + col[(3 * (int64_t)(h - 1) + c) * kColumns];
+      acc = acc * at + line[c];
+      p[c][k] = (double)acc, pv[c][k] = (double)slope, pu[c][k] = (double)side;
+    }
   }
-}
-__attribute__((target("avx2"))) void grid_wide(const double* line, const ld* slopes, int32_t nv,
-                                               const ld* across, int32_t nu, double u, const double* v,
-                                               int32_t from, int32_t count, double (*p)[cv::kRulePoints],
-                                               double (*pu)[cv::kRulePoints], double (*pv)[cv::kRulePoints]) {
-  grid_sums(line, slopes, nv, across, nu, u, v, from, count, p, pu, pv);
-}
-void grid_pairs(const double* line, const ld* slopes, int32_t nv, const ld* across, int32_t nu, double u,
-                const double* v, int32_t from, int32_t count, double (*p)[cv::kRulePoints],
-                double (*pu)[cv::kRulePoints], double (*pv)[cv::kRulePoints]) {
-  grid_sums(line, slopes, nv, across, nu, u, v, from, count, p, pu, pv);
+  // The points past count are the last one again.
+  for (k = count; k < rounded; ++k)
+    for (int c = 0; c < 3; ++c) p[c][k] = p[c][count - 1], pv[c][k] = pv[c][count - 1], pu[c][k] = pu[c][count - 1];
 }
 }  // namespace
 
@@ -1355,8 +1382,7 @@ bool kov::curves::PatchLines::grid_columns(const double* v, int32_t count) {
   for (int32_t k = 0; k < (count + 3) / 4 * 4; ++k) {
     double c[64];
     const double at = v[std::min(k, count - 1)];
-    if (kov::wide_vectors) rows_values_wide(net, 3 * nu, nv, at, c);
-    else rows_values_pairs(net, 3 * nu, nv, at, c);
+    rows_values(net, 3 * nu, nv, at, c);
     for (int32_t i = 1; i < nu; ++i)
       for (int j = 0; j < 3; ++j) grid_slopes_[(3 * i + j) * kGridColumns + k] = factor(i, 1) * c[3 * i + j];
   }
@@ -1379,14 +1405,12 @@ void kov::curves::PatchLines::grid_rows(double u, int32_t from, int32_t count, d
       lay_out_net(true, net);
       held_[0] = true;
     }
-    if (kov::wide_vectors) rows_values_wide(net, 3 * nv, nu, u, grid_line_);
-    else rows_values_pairs(net, 3 * nv, nu, u, grid_line_);
+    rows_values(net, 3 * nv, nu, u, grid_line_);
     for (int32_t i = 1; i < nv; ++i)
       for (int j = 0; j < 3; ++j) grid_line_slopes_[3 * i + j] = factor(i, 1) * grid_line_[3 * i + j];
     grid_u_ = u, grid_held_ = true;
   }
-  if (kov::wide_vectors) grid_wide(grid_line_, grid_line_slopes_, nv, grid_slopes_, nu, u, grid_v_, from, count, p, pu, pv);
-  else grid_pairs(grid_line_, grid_line_slopes_, nv, grid_slopes_, nu, u, grid_v_, from, count, p, pu, pv);
+  grid_sums(grid_line_, grid_line_slopes_, nv, grid_slopes_, nu, u, grid_v_, from, count, p, pu, pv);
 }
 
 int32_t cois(const double* u, const int32_t* ncomp, const int32_t* ku, const int32_t* kv, double* out) {

@@ -200,6 +200,16 @@ kov::curves::PatchLines* g_lines = nullptr;
 bool g_iso_held = false;
 double g_iso_at = 0.0;
 kov::curves::IsoNet* g_iso_net = nullptr;
+// While falais integrates a band, the values of salais at the end of the
+// piece last integrated: the next piece starts at that parameter (the same
+// bits), where salais gives the same values.
+struct BandEnd {
+  bool active = false, held = false;
+  double end = 0.0;  // the end of the piece being integrated
+  double at = 0.0;   // the parameter of the values held
+  double values[30];
+};
+BandEnd g_band_end;
 
 }  // namespace
 
@@ -309,7 +319,27 @@ void kov::chk::ralais_points(const double* s, int32_t count, double* values, int
   for (int32_t k = points; k < count; ++k) ralais(&s[k], values + (std::size_t)k * stride, codes, n);
 }
 
+namespace {
+int32_t salais_at(const double* t, double* values, const int32_t* codes, const int32_t* n);
+}  // namespace
+
 KOV_API int32_t salais(const double* t, double* values, const int32_t* codes, const int32_t* n) {
+  BandEnd& e = g_band_end;
+  const int32_t m = clamp_n(n);
+  if (e.active && e.held && std::memcmp(t, &e.at, sizeof *t) == 0) {
+    for (int32_t i = 0; i < m; ++i) values[i] = e.values[i];
+    return 0;
+  }
+  salais_at(t, values, codes, n);
+  if (e.active && std::memcmp(t, &e.end, sizeof *t) == 0) {
+    for (int32_t i = 0; i < m; ++i) e.values[i] = values[i];
+    e.at = *t, e.held = true;
+  }
+  return 0;
+}
+
+namespace {
+int32_t salais_at(const double* t, double* values, const int32_t* codes, const int32_t* n) {
   const int32_t count = get_i(kArcCount);
   double* uv = reals(kUV);
   double* duv = reals(kDUV);
@@ -338,6 +368,7 @@ KOV_API int32_t salais(const double* t, double* values, const int32_t* codes, co
   for (int32_t i = 0; i < clamp_n(n); ++i) values[i] *= f;
   return 0;
 }
+}  // namespace
 
 KOV_API int32_t falais(const double* surface, const double* arc, const double* t0, const double* t1,
                        const double* lower, const double* z0, const int32_t* direction, double* results,
@@ -376,11 +407,16 @@ KOV_API int32_t falais(const double* surface, const double* arc, const double* t
   static kov::curves::IsoNet net;
   net.reset();
   g_iso_net = &net;
+  // A piece starts where the one before ended: the values there are
+  // those of its end, kept.
+  g_band_end.active = true, g_band_end.held = false;
   for (int32_t i = 0; i < k; ++i) {
     const double ta = *t0 + h * i, tb = i + 1 == k ? *t1 : *t0 + h * (i + 1);
+    g_band_end.end = tb;
     gabis(salais, &ta, &tb, part, codes, n);
     for (int32_t c = 0; c < m; ++c) results[c] += part[c];
   }
+  g_band_end.active = g_band_end.held = false;
   g_iso_net = nullptr;
   g_iso_held = false;
   const int32_t zero = 0, two = 2, three = 3;
