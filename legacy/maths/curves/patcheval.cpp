@@ -71,9 +71,6 @@ template <class T>
 inline Wide<4> load4(const T* x) {
   return Wide<4>{{x[0], x[1], x[2], x[3]}};
 }
-inline void store4(double* x, const Wide<4>& a) {
-  for (int i = 0; i < 4; ++i) x[i] = (double)a.v[i];
-}
 }  // namespace
 // Two lanes of sums.
 using Pair = Wide<2>;
@@ -774,12 +771,6 @@ constexpr int32_t kMaxLineCoefficients = 21;
 // curves_sums with each component's sums kept in its row, four points at
 // a time: r[j][k], d[j][k], e[j][k] (the lanes past count repeat the last
 // parameter).
-// The parameters of the group of four from k0 on, a group of fewer
-// repeating its last one.
-[[gnu::always_inline]] inline void group_of(const double* t, int32_t count, int32_t k0, Lanes& out) {
-  const int32_t last = std::min(3, count - 1 - k0);
-  out = Lanes{t[k0], t[k0 + std::min(1, last)], t[k0 + std::min(2, last)], t[k0 + last]};
-}
 // P points of group_sums from point k0 on (a point past count takes the
 // last parameter), a component at a time, each coefficient read once for
 // the P points: each point's operations those of group_sums. Few enough
