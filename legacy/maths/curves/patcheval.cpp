@@ -122,50 +122,40 @@ double surf(const double* c, const int32_t* nu, const int32_t* nv, const double*
 }
 
 namespace {
-// The points and first partials of three blocks at L parameter pairs, one
-// in each lane, two columns at a time so that their chains overlap: every
-// column's sums along u with their derivative, then the fold along v column
-// after column, each lane with the operations of one coordinate of one
-// point taken alone. p[l], pu[l], pv[l] are those of pair l.
-template <int L>
-void partials_side_by_side(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv,
-                           const double* u, const double* v, double (*p)[3], double (*pu)[3], double (*pv)[3]) {
-  using Lanes = Wide<L>;
-  Lanes U, V;
-  for (int l = 0; l < L; ++l) U[l] = u[l], V[l] = v[l];
+// The point and first partials of one parameter pair, one coordinate at a
+// time, a column at a time: each coordinate's sums along u and their fold
+// along v, its five sums and the two parameters held in the processor's
+// extended registers (three coordinates side by side spilled them). Written
+// once all are summed, so that an output may be an input.
+void partials_alone(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv, double u, double v,
+                    double* p, double* pu, double* pv) {
+  const ld U = u, V = v;
   const double* blk[3] = {cx, cy, cz};
-  Lanes s[3] = {}, su[3] = {}, sv[3] = {};
-  for (int32_t j = nv - 1; j >= 0; j -= 2) {
-    // A column below the first is the first again, left out of the fold.
-    const int64_t o = (int64_t)nu * j, q = (int64_t)nu * std::max(j - 1, 0);
-    Lanes a[6], da[6] = {};
-    // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
-    for (int c = 0; c < 3; ++c) a[c] = blk[c][o + nu - 1] - Lanes{}, a[3 + c] = blk[c][q + nu - 1] - Lanes{};
-    for (int32_t i = nu - 2; i >= 0; --i)
-      for (int c = 0; c < 3; ++c) {
-        da[c] = da[c] * U + a[c];
-        da[3 + c] = da[3 + c] * U + a[3 + c];
-        a[c] = a[c] * U + blk[c][o + i];
-        a[3 + c] = a[3 + c] * U + blk[c][q + i];
+  double r[3], ru[3], rv[3];
+  for (int c = 0; c < 3; ++c) {
+    const double* b = blk[c];
+    ld s = 0, su = 0, sv = 0;
+    for (int32_t j = nv - 1; j >= 0; --j) {
+      const int64_t o = (int64_t)nu * j;
+      ld a = b[o + nu - 1] - (ld)0, da = 0;
+      for (int32_t i = nu - 2; i >= 0; --i) {
+        da = da * U + a;
+        a = a * U + b[o + i];
       }
-    for (int k = 0; k < std::min(2, j + 1); ++k)
-      for (int c = 0; c < 3; ++c) {
-        sv[c] = sv[c] * V + s[c];
-        su[c] = su[c] * V + da[3 * k + c];
-        s[c] = s[c] * V + a[3 * k + c];
-      }
+      sv = sv * V + s;
+      su = su * V + da;
+      s = s * V + a;
+    }
+    r[c] = (double)s, ru[c] = (double)su, rv[c] = (double)sv;
   }
-  for (int l = 0; l < L; ++l)
-    for (int c = 0; c < 3; ++c) p[l][c] = s[c][l], pu[l][c] = su[c][l], pv[l][c] = sv[c][l];
+  for (int c = 0; c < 3; ++c) p[c] = r[c], pu[c] = ru[c], pv[c] = rv[c];
 }
 }  // namespace
 
 int32_t surder(const double* cx, const double* cy, const double* cz, const int32_t* nu, const int32_t* nv,
                const double* u, const double* v, double* p, double* pu, double* pv) {
   if (*nu < 1 || *nv < 1) return 0;
-  double P[1][3], PU[1][3], PV[1][3];
-  partials_side_by_side<1>(cx, cy, cz, *nu, *nv, u, v, P, PU, PV);
-  for (int c = 0; c < 3; ++c) p[c] = P[0][c], pu[c] = PU[0][c], pv[c] = PV[0][c];
+  partials_alone(cx, cy, cz, *nu, *nv, *u, *v, p, pu, pv);
   return 0;
 }
 
@@ -223,40 +213,37 @@ void put(double* arr, int32_t ld_, int32_t k, const double* w, int32_t flag) {
   if (flag == 2) unit(t);
   for (int e = 0; e < 3; ++e) arr[(int64_t)e * ld_ + k] = t[e];
 }
-}  // namespace
-
-namespace {
-// The points of three blocks at L parameter pairs, one in each lane, four
-// columns at a time so that their chains overlap (a column below the first
-// is the first again, left out of the fold), each column's sums then folded
-// along v in turn: each lane with the operations of surf on one coordinate.
-// p[l] is the point of pair l. The columns' sums enter the fold unrounded
-// (a lone point once had them rounded to 8 bytes first, so that it came out
-// otherwise than the same point taken among others).
-template <int L>
-void points_side_by_side(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv,
-                         const double* u, const double* v, double (*p)[3]) {
-  using Lanes = Wide<L>;
-  Lanes U, V;
-  for (int l = 0; l < L; ++l) U[l] = u[l], V[l] = v[l];
-  Lanes rx = {}, ry = {}, rz = {};
-  for (int32_t j = nv - 1; j >= 0; j -= 4) {
-    const int64_t col[4] = {(int64_t)nu * j, (int64_t)nu * std::max(j - 1, 0), (int64_t)nu * std::max(j - 2, 0),
-                            (int64_t)nu * std::max(j - 3, 0)};
-    Lanes x[4], y[4], z[4];
-    // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
-    for (int k = 0; k < 4; ++k)
-      x[k] = cx[col[k] + nu - 1] - Lanes{}, y[k] = cy[col[k] + nu - 1] - Lanes{}, z[k] = cz[col[k] + nu - 1] - Lanes{};
-    for (int32_t i = nu - 2; i >= 0; --i)
-      for (int k = 0; k < 4; ++k) {
-        x[k] = x[k] * U + cx[col[k] + i];
-        y[k] = y[k] * U + cy[col[k] + i];
-        z[k] = z[k] * U + cz[col[k] + i];
+// The point of one parameter pair, one coordinate at a time, four columns
+// at a time: the operations of surf on each coordinate, with few enough
+// sums (four columns and the fold) to stay in the processor's extended
+// registers.
+void point_alone(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv, double u, double v,
+                 double* p) {
+  const ld U = u, V = v;
+  const double* blk[3] = {cx, cy, cz};
+  for (int c = 0; c < 3; ++c) {
+    const double* b = blk[c];
+    ld r = 0;
+    for (int32_t j = nv - 1; j >= 0; j -= 4) {
+      const int64_t o0 = (int64_t)nu * j, o1 = (int64_t)nu * std::max(j - 1, 0),
+                    o2 = (int64_t)nu * std::max(j - 2, 0), o3 = (int64_t)nu * std::max(j - 3, 0);
+      // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
+      ld x0 = b[o0 + nu - 1] - (ld)0, x1 = b[o1 + nu - 1] - (ld)0, x2 = b[o2 + nu - 1] - (ld)0,
+         x3 = b[o3 + nu - 1] - (ld)0;
+      for (int32_t i = nu - 2; i >= 0; --i) {
+        x0 = x0 * U + b[o0 + i];
+        x1 = x1 * U + b[o1 + i];
+        x2 = x2 * U + b[o2 + i];
+        x3 = x3 * U + b[o3 + i];
       }
-    const int live = std::min(4, j + 1);
-    for (int k = 0; k < live; ++k) rx = rx * V + x[k], ry = ry * V + y[k], rz = rz * V + z[k];
+      const int live = std::min(4, j + 1);
+      r = r * V + x0;
+      if (live > 1) r = r * V + x1;
+      if (live > 2) r = r * V + x2;
+      if (live > 3) r = r * V + x3;
+    }
+    p[c] = (double)r;
   }
-  for (int l = 0; l < L; ++l) p[l][0] = rx[l], p[l][1] = ry[l], p[l][2] = rz[l];
 }
 }  // namespace
 
@@ -274,19 +261,13 @@ int32_t colt(const double* patch, const double* u, const double* v, const int32_
   bool first = second || *kdu || *kdv || *knor;
   int32_t k0 = 0;
   if (*kpt && !first) {
-    // Points alone: four at a time, then two, then one, each point's sums
-    // those of the point taken alone.
-    auto points = [&]<int L>() {
-      for (; k0 + L <= *npt; k0 += L) {
-        double P[L][3];
-        points_side_by_side<L>(cx, cy, cz, nu, nv, u + k0, v + k0, P);
-        for (int l = 0; l < L; ++l)
-          for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k0 + l] = P[l][e];
-      }
-    };
-    points.template operator()<4>();
-    points.template operator()<2>();
-    points.template operator()<1>();
+    // Points alone, one by one: a point's sums are those of surf, whatever
+    // the count.
+    for (; k0 < *npt; ++k0) {
+      double P[3];
+      point_alone(cx, cy, cz, nu, nv, u[k0], v[k0], P);
+      for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k0] = P[e];
+    }
     return 0;
   }
   auto put_all = [&](int32_t k, const double* P, const double* PU, const double* PV, const double* PUU,
@@ -304,12 +285,11 @@ int32_t colt(const double* patch, const double* u, const double* v, const int32_
     }
   };
   if (first && !second) {
-    // Points with their first partials: four at a time, then one by one
-    // (surder), each point's sums those of the point taken alone.
-    for (; k0 + 4 <= *npt; k0 += 4) {
-      double P[4][3], PU[4][3], PV[4][3];
-      partials_side_by_side<4>(cx, cy, cz, nu, nv, u + k0, v + k0, P, PU, PV);
-      for (int l = 0; l < 4; ++l) put_all(k0 + l, P[l], PU[l], PV[l], nullptr, nullptr, nullptr);
+    // Points with their first partials, one by one, as surder sums them.
+    for (; k0 < *npt; ++k0) {
+      double P[3], PU[3], PV[3];
+      partials_alone(cx, cy, cz, nu, nv, u[k0], v[k0], P, PU, PV);
+      put_all(k0, P, PU, PV, nullptr, nullptr, nullptr);
     }
   }
   for (int32_t k = k0; k < *npt; ++k) {
