@@ -21,6 +21,7 @@
 #include "kovlxgutil_hiddenlines.h"
 #include "kovsolidtree.h"
 #include "kovtessellation.h"
+#include "tess_tables.h"
 #include "tracehook.h"
 
 namespace {
@@ -164,15 +165,7 @@ TEST_F(HostLayouts, ListsOfTheGeneratedCubesFacesGiveEachFaceRecordItsListedItem
   }
   const int32_t context = 0, none = 0;
   const double sag = 0.01, step = 10.0;
-  struct Tables {
-    int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, ch = 0, co = 0, cc = 0, rh = 0,
-            ro = 0, rc = 0;
-    ~Tables() {
-      for (int32_t* h : {&ph, &nh, &th, &ch, &rh})
-        if (*h) detes(h);
-    }
-    const int32_t* corr() const { return reinterpret_cast<int32_t*>(utili4) + co; }
-  };
+  using kov::test::Tables;
   auto mesh = [&](bool seams, const std::vector<int32_t>& list, Tables* t) {
     const int32_t n = static_cast<int32_t>(list.size());
     const int32_t* l = list.empty() ? &none : list.data();
