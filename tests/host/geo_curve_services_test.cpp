@@ -299,6 +299,11 @@ TEST(IsoCurves, APatchworkRecordsIsoCurveInItsOwnParametersIsReadBackFromItsTabl
   const int32_t across = 0, third_row = 3;
   const double at = 0.5;
   EXPECT_EQ(areiso(reinterpret_cast<const int32_t*>(held), &across, &at, &third_row, side, &length, &arcs), 1);
+  // A number that names no element, passed from the caller's own storage,
+  // is refused as an element and never read past: its value read as a
+  // record's counts would be one row and one column.
+  const int32_t no_element = 65537;
+  EXPECT_EQ(areiso(&no_element, &across, &at, &third_row, side, &length, &arcs), 1);
   std::memset(side, 0, side_words * sizeof(double));
   const int32_t arc = 1;
   double u = 0, v = 0;

@@ -24,7 +24,7 @@ namespace {
 int32_t iso_in_parameters(const double* record, const int32_t* direction, const double* value,
                           const int32_t* patch, double* table, int32_t* length, int32_t* info) {
   SurfaceView s;
-  if (!s.open(record, static_cast<int32_t>(kov::curves::patchwork_words(record, room(record)))) ||
+  if (!s.open(record, static_cast<int32_t>(kov::curves::patchwork_words(record, held_words(record)))) ||
       !std::isfinite(*value))
     return 1;
   const bool across = *direction == 0;
@@ -59,12 +59,15 @@ int32_t areiso(const int32_t* surface, const int32_t* direction, const double* v
   // A patchwork record (the one-patch record of a work table) rather than
   // a surface element: its iso-curve in its own parameters. The record's
   // first 4 bytes, its row and column counts, read as an integer are at
-  // least 65537; an element number below 65536 is never taken for one, and
-  // nothing past the number is read.
+  // least 65537. A number that names an element is that element, and a
+  // record is read only where a caller holds one (the `data` block or a
+  // work table) and within that storage: an element number passed from
+  // anywhere else is never read past.
   int32_t first = 0;
   std::memcpy(&first, surface, sizeof first);
   const auto* at = reinterpret_cast<const double*>(surface);
-  if ((first >> 16) >= 1 && real_type(first) != kSurface && kov::curves::patchwork_words(at, room(at)) != 0)
+  const int32_t held = held_words(at);
+  if (held > 0 && (first >> 16) >= 1 && real_type(first) == 0 && kov::curves::patchwork_words(at, held) != 0)
     return iso_in_parameters(at, direction, value, patch, table, length, info);
   Record r;
   SurfaceView s;

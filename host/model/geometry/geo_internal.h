@@ -3,12 +3,14 @@
 // surface records, and their evaluation.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "kov/window.h"
 #include "georecords.h"
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
@@ -39,6 +41,18 @@ inline int32_t room(const double* p) {
   const auto hi = reinterpret_cast<std::uintptr_t>(&data[0] + kov::comd::kDataWords);
   if (at >= lo && at < hi) return static_cast<int32_t>((hi - at) / sizeof(double));
   return INT32_MAX / 2;
+}
+
+// Words from p to the end of the storage a caller holds a record in: the
+// `data` block or the allocation arena (its work tables); 0 elsewhere.
+inline int32_t held_words(const double* p) {
+  if (kov::in_arena(p)) {
+    const auto left = kov_arena_size() - static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(p) -
+                                                                  kov_arena_base());
+    return static_cast<int32_t>(std::min<std::size_t>(left / sizeof(double), INT32_MAX / 2));
+  }
+  const int32_t r = room(p);
+  return r == INT32_MAX / 2 ? 0 : r;
 }
 
 // A request this stand-in does not serve: its name traced with 3999,
