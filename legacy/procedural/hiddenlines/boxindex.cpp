@@ -161,10 +161,17 @@ void box_index_close() {
   run().edges.clear();
 }
 
-const std::vector<BarBox>* bar_boxes(int32_t edge_word, const double* points, const kov::pb::Block& block) {
+namespace {
+// The index of the edge item at word `edge_word` while a run is open; null
+// outside a run or for a word that starts no edge item of it.
+EdgeIndex* open_entry(int32_t edge_word) {
   RunIndex& r = run();
-  if (!r.open) return nullptr;
-  EdgeIndex* found = r.entry(edge_word);
+  return r.open ? r.entry(edge_word) : nullptr;
+}
+}  // namespace
+
+const std::vector<BarBox>* bar_boxes(int32_t edge_word, const double* points, const kov::pb::Block& block) {
+  EdgeIndex* found = open_entry(edge_word);
   if (found == nullptr) return nullptr;
   EdgeIndex& x = *found;
   if (!x.boxes_done || x.boxes_points != points) {
@@ -184,13 +191,11 @@ const std::vector<BarBox>* bar_boxes(int32_t edge_word, const double* points, co
 }
 
 const BoxGrid* bar_grid(int32_t edge_word, const double* points, const kov::pb::Block& block) {
-  RunIndex& r = run();
-  if (!r.open) return nullptr;
+  EdgeIndex* found = open_entry(edge_word);
+  if (found == nullptr) return nullptr;
   const int32_t* edge = wordp(edge_word);
   const int32_t nbars = edge[eBars - 1];
   if (nbars < kFewItems) return nullptr;
-  EdgeIndex* found = r.entry(edge_word);
-  if (found == nullptr) return nullptr;
   EdgeIndex& x = *found;
   if (!x.bars_done || x.points != points) {
     x.bars_done = true;
