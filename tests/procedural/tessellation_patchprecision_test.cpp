@@ -167,4 +167,41 @@ TEST_F(PatchPrecision, GridCountsFromThePartialsOfAPatch) {
   }
 }
 
+// The sampling entries walk the support's record on every call they are
+// made outside a face's grid: a coefficient damaged after a sound call, or
+// the header's counts, is refused (186), and the record mended answers as
+// before.
+TEST_F(PatchPrecision, SamplingRefusesARecordDamagedAfterASoundCall) {
+  const std::vector<double> paraboloid = kov::fx::patchwork_record(2, 2, kov::fx::paraboloid_patches(2));
+  const int32_t surface = m.surface(paraboloid);
+  double* rec = m.record(surface, 2);
+  const int16_t ij[2] = {2, 1};
+  const double lower[2] = {0.0, 0.0}, upper[2] = {1.0, 1.0}, sag = 1e-3, step = 1e6;
+  const int32_t largest = 1000;
+  auto sample = [&](int32_t* counts4) {
+    int32_t st4 = -1, st2 = -1;
+    const int32_t r4 = ysydi4(&surface, ij, lower, upper, &sag, &step, &largest, counts4, &st4);
+    int32_t counts2[2] = {-1, -1};
+    const int32_t r2 = ysydi2(&surface, ij, &sag, &step, counts2, &st2);
+    return std::array<int32_t, 4>{r4, st4, r2, st2};
+  };
+  int32_t sound[2] = {-1, -1};
+  ASSERT_EQ(sample(sound), (std::array<int32_t, 4>{0, 0, 0, 0}));
+  int32_t adr = 0, i = 1, j = 2;
+  adrcar(rec, &i, &j, &adr);
+  const int64_t coefficient = adr - 1 + cv::kPatchCoefficients - 1;
+  const double kept_coefficient = rec[coefficient], kept_header = rec[0];
+  for (const char* damage : {"coefficient", "header"}) {
+    SCOPED_TRACE(damage);
+    if (damage[0] == 'c') rec[coefficient] = std::nan("");
+    else cv::set_field(rec, 1, 1, 3);
+    int32_t counts[2] = {-1, -1};
+    EXPECT_EQ(sample(counts), (std::array<int32_t, 4>{1, 186, 1, 186}));
+    rec[coefficient] = kept_coefficient, rec[0] = kept_header;
+    EXPECT_EQ(sample(counts), (std::array<int32_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(counts[0], sound[0]);
+    EXPECT_EQ(counts[1], sound[1]);
+  }
+}
+
 }  // namespace

@@ -450,6 +450,8 @@ int32_t ysyfa3(const int32_t* mode, const int32_t* /*ifjele*/, const int32_t* su
   double a0 = 0, a1 = 1, b0 = 0, b1 = 1;
   double* patches = nullptr;
   const double* lengths = nullptr;
+  // The patches' sampling below walks the support's record once.
+  SupportRecordScope support_scope;
   auto plen = [&](int32_t c, int32_t r, int k) { return lengths[8 * ((c - 1) * st.ncv + r - 1) + k - 1]; };
   if (plane) {
     a0 = st.umin - st.iumin, a1 = st.umax - st.iumax, b0 = st.vmin - st.ivmin, b1 = st.vmax - st.ivmax;
@@ -465,6 +467,7 @@ int32_t ysyfa3(const int32_t* mode, const int32_t* /*ifjele*/, const int32_t* su
       fail(1, 27);
     } else {
       patches = record_words(address);
+      support_scope.open(patches, length);
       kind = 45;
       if (adres1(support, &kind, &address, &length) != 0) fail(2, 27);
     }

@@ -41,7 +41,7 @@ int32_t surface_record(int32_t element, double** rec, int32_t* length) {
   const int32_t kind = 2;
   int32_t address = 0, len = 0;
   if (adres1(&element, &kind, &address, &len) != 0) return 202;
-  if (!kov::curves::patchwork_holds(record_words(address), len)) return 186;
+  if (!support_record_holds(record_words(address), len)) return 186;
   *rec = record_words(address);
   *length = len;
   return 0;
@@ -287,7 +287,40 @@ __attribute__((target("avx2"))) void partials_four(const double* net, int32_t c1
   partials_in_lanes<Quad, 4, 2>(net, c1, c2, us, vs, d);
 }
 
+
+// The record the open grid scope vouches for: its words and length, and its
+// verdict once walked (-1 until then).
+struct SupportVerdict {
+  const double* words = nullptr;
+  int32_t length = 0;
+  int verdict = -1;
+};
+SupportVerdict g_support;
+
 }  // namespace
+
+namespace kov::tess {
+
+void SupportRecordScope::open(const double* words, int32_t length) {
+  if (!opened_) {
+    opened_ = true;
+    saved_words_ = g_support.words, saved_length_ = g_support.length, saved_verdict_ = g_support.verdict;
+  }
+  g_support = {words, length, -1};
+}
+
+SupportRecordScope::~SupportRecordScope() {
+  if (opened_) g_support = {saved_words_, saved_length_, saved_verdict_};
+}
+
+bool support_record_holds(const double* words, int32_t length) {
+  if (words == nullptr || words != g_support.words || length != g_support.length)
+    return kov::curves::patchwork_holds(words, length);
+  if (g_support.verdict < 0) g_support.verdict = kov::curves::patchwork_holds(words, length) ? 1 : 0;
+  return g_support.verdict == 1;
+}
+
+}  // namespace kov::tess
 
 int32_t ysydi5(const double* patch, const int32_t* nu, const int32_t* nv, const double* lower, const double* upper,
                const int32_t* orders, double* values, int32_t* status) {

@@ -52,6 +52,29 @@ double* iface_base();
 // (on a closed surface the patch after the last is the first).
 inline int32_t patch_on_surface(int32_t index, int32_t patches) { return index < 1 || index > patches ? 1 : index; }
 
+// While a face's grid is laid out, its support's patchwork record is
+// sampled patch by patch and nothing writes it: the first sampling call that
+// takes this record (these words, this length) walks it whole, and the
+// later ones within the scope take that verdict instead of walking it again.
+// Any other record, or a call outside the scope, is walked as always.
+class SupportRecordScope {
+ public:
+  SupportRecordScope() = default;
+  ~SupportRecordScope();
+  SupportRecordScope(const SupportRecordScope&) = delete;
+  SupportRecordScope& operator=(const SupportRecordScope&) = delete;
+  void open(const double* words, int32_t length);
+
+ private:
+  bool opened_ = false;
+  const double* saved_words_ = nullptr;
+  int32_t saved_length_ = 0;
+  int saved_verdict_ = -1;
+};
+// Whether a support's patchwork record holds together within its length,
+// through the verdict of the open scope where it names this record.
+bool support_record_holds(const double* words, int32_t length);
+
 // Mesher tolerances (reals 1, 2, 3 of the set, real 2 squared, 5, 8..12, 7, 6)
 // and the working values (working sag, edge sag, distance tolerance, working step).
 double* tolerances();
