@@ -204,4 +204,35 @@ TEST_F(PatchPrecision, SamplingRefusesARecordDamagedAfterASoundCall) {
   }
 }
 
+// A whole surface meshed on its iso grid walks the surface's record once a
+// run: a coefficient damaged between two runs is refused by the next, and
+// the record mended meshes as before.
+TEST_F(PatchPrecision, AWholeSurfaceRunRefusesARecordDamagedAfterASoundRun) {
+  const int32_t surface = m.surface(kov::fx::patchwork_record(2, 2, kov::fx::paraboloid_patches(2)));
+  const int32_t id = m.id(surface), context = 0;
+  double* rec = m.record(surface, 2);
+  auto run = [&](int32_t* triangles) {
+    const double sag = 0.01, step = 1e6;
+    int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, status = -1;
+    gcwtri(&context, &id, &sag, &step, utili1, &ph, &po, &pc, utili2, &nh, &no, &nc,
+           reinterpret_cast<int32_t*>(utili3), &th, &to, &tc, &status);
+    *triangles = tc;
+    for (int32_t* h : {&ph, &nh, &th})
+      if (*h != 0) detes(h);
+    return status;
+  };
+  int32_t sound = 0, triangles = 0;
+  ASSERT_EQ(run(&sound), 0);
+  ASSERT_GT(sound, 0);
+  int32_t adr = 0, i = 2, j = 2;
+  adrcar(rec, &i, &j, &adr);
+  const int64_t last = adr - 1 + cv::field(rec + adr - 1, 1, 1) - 1;
+  const double kept = rec[last];
+  rec[last] = std::nan("");
+  EXPECT_EQ(run(&triangles), 4777);
+  rec[last] = kept;
+  EXPECT_EQ(run(&triangles), 0);
+  EXPECT_EQ(triangles, sound);
+}
+
 }  // namespace

@@ -290,10 +290,12 @@ __attribute__((target("avx2"))) void partials_four(const double* net, int32_t c1
 
 // The record the open grid scope vouches for: its words and length, and its
 // verdict once walked (-1 until then).
+// An armed scope takes the first record walked within it.
 struct SupportVerdict {
   const double* words = nullptr;
   int32_t length = 0;
   int verdict = -1;
+  bool armed = false;
 };
 SupportVerdict g_support;
 
@@ -305,15 +307,17 @@ void SupportRecordScope::open(const double* words, int32_t length) {
   if (!opened_) {
     opened_ = true;
     saved_words_ = g_support.words, saved_length_ = g_support.length, saved_verdict_ = g_support.verdict;
+    saved_armed_ = g_support.armed;
   }
-  g_support = {words, length, -1};
+  g_support = {words, length, -1, words == nullptr};
 }
 
 SupportRecordScope::~SupportRecordScope() {
-  if (opened_) g_support = {saved_words_, saved_length_, saved_verdict_};
+  if (opened_) g_support = {saved_words_, saved_length_, saved_verdict_, saved_armed_};
 }
 
 bool support_record_holds(const double* words, int32_t length) {
+  if (words != nullptr && g_support.armed) g_support = {words, length, -1, false};
   if (words == nullptr || words != g_support.words || length != g_support.length)
     return kov::curves::patchwork_holds(words, length);
   if (g_support.verdict < 0) g_support.verdict = kov::curves::patchwork_holds(words, length) ? 1 : 0;
@@ -588,6 +592,9 @@ int32_t surchr(const int32_t* context, const int32_t* surface, const double* sag
     }
   }
   int32_t* V = U ? U + ncu : nullptr;
+  // The patches' sampling walks the surface's record once.
+  SupportRecordScope support_scope;
+  support_scope.open(nullptr, 0);
   for (int32_t i = 1; !step_no && i <= ncu; ++i)
     for (int32_t j = 1; !step_no && j <= ncv; ++j) {
       int32_t c[2];

@@ -56,6 +56,7 @@ inline int32_t patch_on_surface(int32_t index, int32_t patches) { return index <
 // sampled patch by patch and nothing writes it: the first sampling call that
 // takes this record (these words, this length) walks it whole, and the
 // later ones within the scope take that verdict instead of walking it again.
+// Opened on no record, the scope takes the first record walked within it.
 // Any other record, or a call outside the scope, is walked as always.
 class SupportRecordScope {
  public:
@@ -70,6 +71,7 @@ class SupportRecordScope {
   const double* saved_words_ = nullptr;
   int32_t saved_length_ = 0;
   int saved_verdict_ = -1;
+  bool saved_armed_ = false;
 };
 // Whether a support's patchwork record holds together within its length,
 // through the verdict of the open scope where it names this record.
