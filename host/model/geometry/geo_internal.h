@@ -31,6 +31,10 @@ struct Record {
   double* words = nullptr;
   int32_t length = 0;
   int32_t address = 0;
+  // Set by surface_of: the record's patches were found to hold together
+  // within its length, so that a patch of it is found without walking them
+  // again.
+  bool whole = false;
 };
 
 // Words from p to the end of `data`; storage outside `data` is a caller's

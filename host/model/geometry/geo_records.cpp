@@ -23,12 +23,14 @@ bool record_of(int32_t element, int32_t kind, Record* r) {
   r->words = kov::shw::record(address);
   r->length = length;
   r->address = address;
+  r->whole = false;
   return true;
 }
 
 bool surface_of(int32_t element, Record* r) {
-  return real_type(element) == kSurface && record_of(element, kMainRecord, r) &&
-         kov::curves::patchwork_holds(r->words, r->length, false);
+  r->whole = real_type(element) == kSurface && record_of(element, kMainRecord, r) &&
+             kov::curves::patchwork_holds(r->words, r->length, false);
+  return r->whole;
 }
 
 int32_t geometry_of(int32_t element, int32_t* type) {

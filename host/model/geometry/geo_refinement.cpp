@@ -64,6 +64,7 @@ bool patch_record(int32_t surface, int32_t i, int32_t j, Record* patch) {
   if (adr < kFirstPatchWord || adr > r.length) return false;
   patch->words = r.words + (adr - 1);
   patch->length = r.length - (adr - 1);
+  patch->whole = false;
   return true;
 }
 

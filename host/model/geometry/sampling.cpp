@@ -36,7 +36,7 @@ namespace kov::geo {
 const double* patch_of(const Record& r, int ncu, int ncv, int i, int j, int* nu, int* nv) {
   // The walk to the patch follows the patch lengths: a record whose patches
   // do not hold together within the words it may take is not walked.
-  if (i < 1 || i > ncu || j < 1 || j > ncv || kov::curves::patchwork_words(r.words, r.length, false) == 0)
+  if (i < 1 || i > ncu || j < 1 || j > ncv || (!r.whole && kov::curves::patchwork_words(r.words, r.length, false) == 0))
     return nullptr;
   const auto head = read_word<SurfaceHeader>(r.words, 1);
   if (i > head.rows || j > head.columns) return nullptr;
