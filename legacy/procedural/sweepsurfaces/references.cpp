@@ -197,9 +197,12 @@ int32_t bldecm(const int32_t* reference, const int32_t* curve, const int32_t* se
     int32_t piece_id = 0;
     if (ref != 0) {
       // Room for every component rarccv may list: the members of the
-      // piece's chain 122, or the piece itself.
-      int32_t n = 0, members = 0;
-      if (adrccv(&piece, &members, &st) == 1) members = 1;
+      // piece's chain 122, or the piece itself (counted by the chain's own
+      // walk, which reports nothing for a piece that heads no chain).
+      const int32_t c122 = 122;
+      int32_t n = 0, members = 0, cursor = 0, member = 0;
+      while (lecchn(&c122, &piece, &cursor, &member) == 0) ++members, cursor = member;
+      members = std::max<int32_t>(members, 1);
       std::vector<int32_t> components(static_cast<size_t>(members)), links(static_cast<size_t>(members));
       if (rarccv(&piece, &ref, &n, components.data(), links.data()) == 1)
         return decomposition_failure(status, kNoPiece, true, table, nullptr);
