@@ -231,6 +231,61 @@ TEST_F(Verification, GuidesGivenAsPointsAreMetAtTheSectionEnds) {
   EXPECT_EQ(check(2, bow(3.0)), 174);  // the points are not on a later section
 }
 
+TEST_F(Verification, TheNearPointOfASectionLiesInBothWindows) {
+  // The centroid of the section's window, and the point of that window
+  // nearest to the spine's window when the two come nearer to each other
+  // than the centroid to the spine: a part of either record outside its
+  // window is not looked at. The spine runs along x from 0 to 10. The
+  // spine's nearest point to a line is taken within its window too.
+  using Rec = std::vector<double>;
+  const Rec spine = kov::fx::curve_record({Arc{{0, 10}, {0, 0}, {0, 0}}});
+  const Rec across = kov::fx::curve_record({Arc{{5, 0}, {3, -2}, {0, 0}}, Arc{{5, 0}, {1, -2}, {0, 0}}});
+  const Rec beside = kov::fx::curve_record({Arc{{6, 4}, {2, -1}, {0, 0}}});
+  struct Case {
+    const Rec *curve, *curve_window;
+    Rec spine_window;
+    V3 centre, near;
+  };
+  const Rec first_arc = kov::fx::range_record(1, 0.0, 1, 1.0);
+  const Case cases[] = {
+      // Only the first arc of the section, which stops 1 short of the spine;
+      // its second arc would cross the spine at (5, 0, 0).
+      {&across, &first_arc, kov::fx::range_record(1, 0.0, 1, 1.0), {5, 2, 0}, {5, 1, 0}},
+      // The spine's window ends at x = 5: the section's start (6, 2, 0)
+      // comes nearest to it, not its end (10, 1, 0), nearest to the whole
+      // spine.
+      {&beside, &first_arc, kov::fx::range_record(1, 0.0, 1, 0.5), {8, 1.5, 0}, {6, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    double centre[3] = {}, near[3] = {};
+    int32_t st = -1;
+    EXPECT_EQ(s2ddww(c.curve->data(), c.curve_window->data(), spine.data(), c.spine_window.data(), centre, near, &st),
+              0);
+    ASSERT_EQ(st, 0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(centre[k], c.centre[k], 1e-6) << k;
+      EXPECT_NEAR(near[k], c.near[k], 1e-5) << k;
+    }
+  }
+  // The spine's point nearest to a line's start, and its tangent there,
+  // within the spine's window: the first arc along x, not the second arc
+  // along y that passes nearer.
+  const Rec bent = kov::fx::curve_record({Arc{{0, 5}, {0, 0}, {0, 0}}, Arc{{5, 0}, {0, 5}, {0, 0}}});
+  const Rec window = kov::fx::range_record(1, 0.0, 1, 1.0);
+  const double start[3] = {6, 3, 0}, along_y[3] = {0, 1, 0}, limit = 0.5;
+  double t = -1.0, work[3], point[3] = {}, tangent[3] = {};
+  int32_t st = -1;
+  EXPECT_EQ(s2spnln(start, along_y, bent.data(), window.data(), &limit, &t, work, point, tangent, &st), 0);
+  EXPECT_EQ(st, 0);
+  EXPECT_NEAR(t, 1.0, 1e-6);
+  const double want_point[3] = {5, 0, 0}, want_tangent[3] = {1, 0, 0};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(point[k], want_point[k], 1e-6) << k;
+    EXPECT_NEAR(tangent[k], want_tangent[k], 1e-9) << k;
+  }
+}
+
 TEST_F(Verification, CurveServicesOfTheStandIn) {
   // Two crossing segments and two that stay 1 apart.
   const auto a = line({0, 0, 0}, {2, 0, 0}), b = line({1, -1, 0}, {1, 1, 0}), c = line({0, 1, 1}, {2, 1, 1});

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cdbtable.h"
 #include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
@@ -112,6 +113,53 @@ TEST_F(SweepReferences, ACompositeCurveIsDecomposedIntoItsComponents) {
     }
     EXPECT_EQ(yutend(&table, &st), 0);
   }
+}
+
+TEST_F(SweepReferences, EveryComponentOfACurveNeedsALinkOnTheReference) {
+  // A composite (type 12, or a wire of type 3) of n segments whose
+  // components each carry a link (chain 124) whose support is the
+  // reference, save the one named: the curve lies on the reference only
+  // when every component does, however many there are; a curve of no chain
+  // is its own component.
+  const int32_t reference = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  struct Case {
+    int32_t type;
+    int n, unlinked;  // unlinked: 0-based component without a link, -1 none
+    int32_t answer;
+  };
+  for (const Case c : {Case{12, 3, -1, 0}, Case{12, 3, 1, 1}, Case{12, 70, -1, 0}, Case{3, 70, -1, 0},
+                       Case{3, 70, 69, 1}}) {
+    SCOPED_TRACE(::testing::Message() << c.type << " " << c.n << " " << c.unlinked);
+    std::vector<int32_t> parts, links;
+    const int32_t composite = m.element(c.type, 0);
+    for (int j = 0; j < c.n; ++j) {
+      parts.push_back(m.curve(kov::fx::curve_record({Arc{{0.0, 1.0}, {double(j), 0.0}, {0.0, 0.0}}}),
+                              kov::fx::range_record(1, 0.0, 1, 1.0)));
+      m.chain(122, composite, {parts.back()});
+      if (j == c.unlinked) continue;
+      links.push_back(m.element(247, 0));
+      m.chain(124, parts.back(), {links.back()});
+      ASSERT_TRUE(kov::cdb::set_reference(links.back(), reference));
+    }
+    std::vector<int32_t> components(static_cast<size_t>(c.n), 0), found(static_cast<size_t>(c.n), 0);
+    int32_t count = -1;
+    EXPECT_EQ(rarccv(&composite, &reference, &count, components.data(), found.data()), c.answer);
+    if (c.answer == 0) {
+      EXPECT_EQ(count, c.n);
+      EXPECT_EQ(components, parts);
+      EXPECT_EQ(found, links);
+    }
+  }
+  // A single curve with its own link, and one without.
+  const int32_t single = m.element(247, 0), link = m.element(247, 0), bare = m.element(247, 0);
+  m.chain(124, single, {link});
+  ASSERT_TRUE(kov::cdb::set_reference(link, reference));
+  int32_t count = -1, component = 0, found = 0;
+  EXPECT_EQ(rarccv(&single, &reference, &count, &component, &found), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(component, single);
+  EXPECT_EQ(found, link);
+  EXPECT_EQ(rarccv(&bare, &reference, &count, &component, &found), 1);
 }
 
 }  // namespace

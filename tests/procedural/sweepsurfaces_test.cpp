@@ -451,6 +451,54 @@ TEST_F(Sweep, GeometryTheSetUpCannotLocateFailsWithTheLibrarysStatusKept) {
   }
 }
 
+TEST_F(Sweep, AssemblyCountsFollowTheKindTheClassAndTheConicFlags) {
+  // The section and frame counts and the flag bytes the assembly gets, from
+  // the request record (kind, class, words 4 to 7 = 5, 6, 7, 3) and the
+  // flag bytes 1668, 1671 and 1672; a tolerance of 0.0 becomes tolerance
+  // word 2 (0.001) times 1000 for SEGMENT, times 10 otherwise.
+  const int8_t y = -1, n = 0;
+  struct Case {
+    int32_t kind, cls;
+    int8_t f1668, f1671, f1672;
+    int32_t sections, frames;
+    int8_t out[3];
+    double tolerance;
+  };
+  const Case cases[] = {
+      {1, 10, n, n, n, 1, 1, {y, n, n}, 1.0},   // SEGMENT: one section; class 10 or less uses wlcofi
+      {1, 11, n, n, n, 1, 1, {y, n, n}, 1.0},   // any class from 9 on uses wlcofi
+      {2, 5, n, n, n, 5, 1, {y, n, n}, 0.01},   // CIRCLE: the smaller of words 4 and 5
+      {2, 6, n, n, n, 5, 1, {n, n, n}, 0.01},   // CIRCLE class 6 to 8: wlcofa
+      {8, 1, n, n, n, 5, 1, {n, n, n}, 0.01},   // FILLET: word 4
+      {3, 1, n, y, n, 2, 1, {y, y, y}, 0.01},   // CONIC with flag 1671: two sections, one frame
+      {3, 1, y, y, y, 2, 1, {y, y, n}, 0.01},   // flag 1671 goes before flag 1668
+      {3, 1, n, n, y, 5, 1, {y, n, y}, 0.01},   // flag 1668 clear: the smaller of words 4 and 6
+      {3, 1, y, n, y, 5, 4, {y, n, n}, 0.01},   // flag 1668 set, 1672 set: four frames
+      {3, 1, y, n, n, 5, 3, {y, n, n}, 0.01},   // flag 1668 set, 1672 clear: word 7 frames
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.kind << " " << c.cls << " " << int(c.f1668) << int(c.f1671) << int(c.f1672));
+    const int32_t request[7] = {c.kind, c.cls, 0, 5, 6, 7, 3};
+    int8_t flags[8] = {};
+    flags[1668 - 1665] = c.f1668;
+    flags[1671 - 1665] = c.f1671;
+    flags[1672 - 1665] = c.f1672;
+    double tolerance = 0.0;
+    int32_t frames = -1, sections = -1;
+    int8_t out[3] = {7, 7, 7};
+    EXPECT_EQ(s2mlis(request, flags, &tolerance, &frames, &sections, out), 0);
+    EXPECT_EQ(sections, c.sections);
+    EXPECT_EQ(frames, c.frames);
+    // Only CONIC sets all three bytes; the other kinds set the assembly choice.
+    for (int k = 0; k < (c.kind == 3 ? 3 : 1); ++k) EXPECT_EQ(out[k] & 1, c.out[k] & 1) << k;
+    EXPECT_NEAR(tolerance, c.tolerance, 1e-12);
+    // A tolerance the caller holds is kept.
+    tolerance = 0.25;
+    s2mlis(request, flags, &tolerance, &frames, &sections, out);
+    EXPECT_EQ(tolerance, 0.25);
+  }
+}
+
 TEST_F(Sweep, ElementAccessClassifiesCachesAndLocatesTheRecords) {
   // A single-arc segment of length 5: a straight line, its frame (unit
   // direction, start point) and values (0, 5, 0); classified once, then

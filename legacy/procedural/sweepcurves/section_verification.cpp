@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "kov/kovcurves.h"
 #include "kov/legacy.h"
@@ -71,6 +72,37 @@ void window_end(const double* c, const double* w, int end, double* p, double* d 
   eval(c, arc, t, 0, p);
   if (d) eval(c, arc, t, 1, d);
 }
+// A curve record of window w of curve record c alone: its arcs a to b,
+// the first running from t0 and the last to t1 re-expressed over [0, 1];
+// a temporary element made of it spans the window and no more. The arcs'
+// boxes are kept: they hold the pieces cut from them.
+std::vector<double> window_copy(const double* c, const double* w) {
+  const cv::ArcRange r = range_of(w);
+  const int32_t na = cv::field(c, 1, 1), dim = dim_of(c);
+  const int32_t a = std::max<int32_t>(1, r.a), b = std::min<int32_t>(na, std::max<int32_t>(r.a, r.b));
+  std::vector<double> out(1, 0.0);
+  cv::HeaderWord head = cv::header(c, 1);
+  head.f1 = static_cast<int16_t>(std::max<int32_t>(0, b - a + 1));
+  for (int32_t arc = a; arc <= b; ++arc) {
+    int32_t adr = 0, n = arc;
+    adrarc(c, &n, &adr);
+    const int32_t length = std::max<int32_t>(1, cv::field(c, adr, 1)), nc = cv::field(c, adr, 2);
+    const size_t at = out.size();
+    out.insert(out.end(), c + (adr - 1), c + (adr - 1 + length));
+    const double s0 = arc == r.a ? r.t0 : 0.0, s1 = arc == r.b ? r.t1 : 1.0;
+    if ((s0 != 0.0 || s1 != 1.0) && nc >= 1 && 1 + dim * nc <= length) {
+      const double scale = s1 - s0;
+      double work = 0.0;
+      for (int32_t k = 0; k < dim; ++k) {
+        double* block = out.data() + at + 1 + static_cast<size_t>(k) * nc;
+        fosfor(block, block, &nc, &scale, &s0, &work);
+      }
+    }
+  }
+  cv::set_header(out.data(), 1, head);
+  return out;
+}
+
 bool window_closed(const double* c, const double* w) {
   double p[3], q[3];
   window_end(c, w, 1, p);
@@ -161,7 +193,6 @@ int32_t verif(const double* c, const double* cw, const double* a, const double* 
 int32_t s2ddww(const double* c, const double* cw, const double* s, const double* sw, double* centre, double* near,
                int32_t* status) {
   *status = 0;
-  (void)sw;
   double mass = 0.0, inertia[9];
   const int32_t n = 3, mode = 1;
   const double dens = 1.0;
@@ -176,23 +207,24 @@ int32_t s2ddww(const double* c, const double* cw, const double* s, const double*
       if (words[0] != 0) ypudel(words, &zero, &st);
     }
   } tc, ts;
+  // The temporaries span the two windows, not the whole records.
+  const std::vector<double> cwin = window_copy(c, cw), swin = window_copy(s, sw);
   const int32_t code = 3, one = 1, options = 0;
-  if (ypxbme(&code, &one, c, &options, tc.words, status) != 0) return 0;
-  if (ypxbme(&code, &one, s, &options, ts.words, status) != 0) return 0;
+  if (ypxbme(&code, &one, cwin.data(), &options, tc.words, status) != 0) return 0;
+  if (ypxbme(&code, &one, swin.data(), &options, ts.words, status) != 0) return 0;
   double between = 0.0, tcv = 0.0, tsv = 0.0, to_spine = 0.0, u = 0.0;
   int32_t lc = 0, ls = 0, loc = 0;
   if (wsddww(&tc.words[0], &ts.words[0], &between, &lc, &tcv, &ls, &tsv, status) != 0) return 0;
   if (wsddow(centre, &ts.words[0], &to_spine, &loc, &u, status) != 0) return 0;
   // The curve comes nearer to the spine than its centroid: the point of
   // the curve nearest to the spine stands for the section.
-  if (between < to_spine && lc >= 1) eval(c, lc, tcv, 0, near);
+  if (between < to_spine && lc >= 1) eval(cwin.data(), lc, tcv, 0, near);
   return 0;
 }
 
 int32_t s2spnln(const double* p, const double* n, const double* s, const double* sw, const double* limit, double* t,
                 double* work, double* point, double* tang, int32_t* status) {
   *status = 0;
-  (void)sw;
   (void)work;
   int32_t step = 1;
   int32_t tmp[2] = {0, 0};
@@ -204,16 +236,25 @@ int32_t s2spnln(const double* p, const double* n, const double* s, const double*
     trace("PB S2SPNLN: GENCRV/SPINE;", st + 1000 * step);
     return 1;
   };
-  if (ypxbme(&code, &one, s, &options, tmp, status) != 0) return fail(*status);
+  // The temporary spans the spine's window, not its whole record.
+  const std::vector<double> swin = window_copy(s, sw);
+  if (ypxbme(&code, &one, swin.data(), &options, tmp, status) != 0) return fail(*status);
   step = 2;
   double distance = 0.0;
   int32_t loc = 0;
   if (wsddow(p, &tmp[0], &distance, &loc, t, status) != 0 || loc < 1) return fail(*status != 0 ? *status : 23);
-  // The point and the unit tangent read off the spine's record.
+  // The point and the unit tangent read off the window's record; the
+  // parameter goes back onto the spine's own arc.
   step = 3;
-  eval(s, loc, *t, 0, point);
+  eval(swin.data(), loc, *t, 0, point);
   step = 4;
-  eval(s, loc, *t, 1, tang);
+  eval(swin.data(), loc, *t, 1, tang);
+  {
+    const cv::ArcRange r = range_of(sw);
+    const int32_t arc = std::max<int32_t>(1, r.a) + loc - 1;
+    const double s0 = arc == r.a ? r.t0 : 0.0, s1 = arc == r.b ? r.t1 : 1.0;
+    *t = s0 + (s1 - s0) * *t;
+  }
   if (!(devor(tang, &kThree) > 0.0)) return fail(23);
   step = 5;
   if (std::fabs(dot(tang, n)) > *limit) return fail(172);

@@ -109,27 +109,31 @@ int32_t rarskv(const int32_t* curve, const int32_t* reference, int32_t* face, in
 int32_t rarccv(const int32_t* curve, const int32_t* reference, int32_t* count, int32_t* components, int32_t* links) {
   *count = 0;
   const int32_t c122 = 122, c124 = 124;
-  int32_t type = 0, subtype = 0;
-  lectyp(curve, &type, &subtype);
-  // A single element is its own component.
-  int32_t list[64], n = 0, cursor = 0, component = 0;
-  if (type == 2 || type == 3) {
-    while (n < 64 && lecchn(&c122, curve, &cursor, &component) == 0) list[n++] = cursor = component;
-  }
-  if (n == 0) list[n++] = *curve;
-  for (int32_t j = 0; j < n; ++j) {
+  // The components are the members of the curve's chain 122, whatever its
+  // type and however many; an element that heads none is its own
+  // component. Each one needs a link whose support is the reference.
+  auto linked = [&](int32_t component) {
     int32_t lc = 0, link = 0;
-    bool found = false;
-    while (!found && lecchn(&c124, &list[j], &lc, &link) == 0) {
+    while (lecchn(&c124, &component, &lc, &link) == 0) {
       lc = link;
       int32_t w1 = 0, w2 = 0, named = 0;
-      if (lecdpa(&link, &w1, &w2, &named) == 0 && named == *reference) found = true;
+      if (lecdpa(&link, &w1, &w2, &named) == 0 && named == *reference) {
+        components[*count] = component;
+        links[*count] = link;
+        ++*count;
+        return true;
+      }
     }
-    if (!found) return 1;
-    components[*count] = list[j];
-    links[*count] = link;
-    ++*count;
+    return false;
+  };
+  int32_t cursor = 0, component = 0;
+  bool any = false;
+  while (lecchn(&c122, curve, &cursor, &component) == 0) {
+    any = true;
+    cursor = component;
+    if (!linked(component)) return 1;
   }
+  if (!any && !linked(*curve)) return 1;
   return 0;
 }
 
@@ -192,8 +196,15 @@ int32_t bldecm(const int32_t* reference, const int32_t* curve, const int32_t* se
     if (reciso(&element, &piece, &st) == 1) return decomposition_failure(status, kNoPiece, false, table, nullptr);
     int32_t piece_id = 0;
     if (ref != 0) {
-      int32_t n = 0, components[64], links[64];
-      if (rarccv(&piece, &ref, &n, components, links) == 1)
+      // Room for every component rarccv may list: the members of the
+      // piece's chain 122, or the piece itself (counted by the chain's own
+      // walk, which reports nothing for a piece that heads no chain).
+      const int32_t c122 = 122;
+      int32_t n = 0, members = 0, cursor = 0, member = 0;
+      while (lecchn(&c122, &piece, &cursor, &member) == 0) ++members, cursor = member;
+      members = std::max<int32_t>(members, 1);
+      std::vector<int32_t> components(static_cast<size_t>(members)), links(static_cast<size_t>(members));
+      if (rarccv(&piece, &ref, &n, components.data(), links.data()) == 1)
         return decomposition_failure(status, kNoPiece, true, table, nullptr);
       piece = links[0];
     }
