@@ -307,6 +307,20 @@ TEST_F(Report, EngineDumpPrintsEveryVertexBeforeAnEarlyStop) {
   }
   EXPECT_TRUE(has(l, " |      |" + std::string(17, '-') + " DUMP SOUS VOLUMES INTERROMPU A LA LIGNE      9 " +
                          std::string(4, '-') + "|"));
+  // A header whose vertex count runs past its own bar block is printed up to
+  // that block only, whatever the limits.
+  // (The block is as long as its vertex table would then be, so that
+  // nothing but the dump's own bound keeps it from the bar units.)
+  std::vector<double> damaged = block;
+  const int32_t nv = static_cast<int32_t>((damaged.size() - 5) / 3);
+  ASSERT_GE(3 * nv + 5, b.ibar());
+  kov::store<int16_t>(damaged.data(), 0, static_cast<int16_t>(nv));
+  testing::internal::CaptureStdout();
+  jfdum1(damaged.data(), damaged.data(), limits, damaged.data());
+  const auto d = lines_of(testing::internal::GetCapturedStdout());
+  char last[40];
+  std::snprintf(last, sizeof last, " |%6d|            %6d", 3 * nv + 4, nv);
+  EXPECT_FALSE(has_prefix(d, last));
 }
 
 TEST(IntegerDump, FiveToALine) {

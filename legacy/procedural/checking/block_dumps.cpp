@@ -81,12 +81,15 @@ class Dumper {
     record(rule());
   }
 
-  // Every vertex of the header's count: the engine dump's stop ends only
-  // its sub-volume part.
+  // The vertices of the header's count; the engine dump's stop ends only
+  // its sub-volume part. A damaged header whose vertex count runs into the
+  // block's own bar block is printed up to it and not read past it.
   void vertices() {
     const pb::Block b(blk_);
+    const int64_t bar_block = b.ibar();
     for (int32_t v = 1; v <= b.nv(); ++v) {
       const int32_t u = 3 * v + 3;
+      if (bar_block > 0 && u + 2 >= bar_block) break;
       if (v > 1) record(long_rule());
       line(u, blanks(34) + F(real(u), 12, 5) + blanks(21) + "|");
       line(u + 1, blanks(12) + I(v, 6) + blanks(16) + F(real(u + 1), 12, 5) + blanks(21) + "|");
