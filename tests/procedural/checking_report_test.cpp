@@ -291,6 +291,38 @@ TEST_F(Report, EngineDumpEntriesAndTheirLimits) {
   EXPECT_EQ(l.back(), kRule);
 }
 
+// The stop of the limits ends the sub-volume part only: every vertex is
+// printed before it, even when the stop lies among the vertices' units.
+TEST_F(Report, EngineDumpPrintsEveryVertexBeforeAnEarlyStop) {
+  std::vector<double> block = kov::test::cube_block();
+  const pb::Block b(block.data());
+  const int32_t limits[4] = {0, 0, 10, b.first_subvolume_unit()};
+  testing::internal::CaptureStdout();
+  jfdum1(block.data(), block.data(), limits, block.data());
+  const auto l = lines_of(testing::internal::GetCapturedStdout());
+  for (int32_t v = 1; v <= b.nv(); ++v) {
+    char second[40];
+    std::snprintf(second, sizeof second, " |%6d|            %6d", 3 * v + 4, v);
+    EXPECT_TRUE(has_prefix(l, second)) << "vertex " << v;
+  }
+  EXPECT_TRUE(has(l, " |      |" + std::string(17, '-') + " DUMP SOUS VOLUMES INTERROMPU A LA LIGNE      9 " +
+                         std::string(4, '-') + "|"));
+  // A header whose vertex count runs past its own bar block is printed up to
+  // that block only, whatever the limits.
+  // (The block is as long as its vertex table would then be, so that
+  // nothing but the dump's own bound keeps it from the bar units.)
+  std::vector<double> damaged = block;
+  const int32_t nv = static_cast<int32_t>((damaged.size() - 5) / 3);
+  ASSERT_GE(3 * nv + 5, b.ibar());
+  kov::store<int16_t>(damaged.data(), 0, static_cast<int16_t>(nv));
+  testing::internal::CaptureStdout();
+  jfdum1(damaged.data(), damaged.data(), limits, damaged.data());
+  const auto d = lines_of(testing::internal::GetCapturedStdout());
+  char last[40];
+  std::snprintf(last, sizeof last, " |%6d|            %6d", 3 * nv + 4, nv);
+  EXPECT_FALSE(has_prefix(d, last));
+}
+
 TEST(IntegerDump, FiveToALine) {
   const int32_t v[7] = {1, -2, 3, 40000, 5, 6, 7}, n = 7;
   testing::internal::CaptureStdout();

@@ -305,6 +305,33 @@ TEST_F(Checking, LabelsMergedAcrossAFourFaceBar) {
   }
 }
 
+// A block whose sub-volumes have no face, which the structure walk
+// accepts: nothing is labelled, no label is read, and each sub-volume is of
+// one shell.
+TEST_F(Checking, ShellLabelsOfSubVolumesWithoutFaces) {
+  namespace pb = kov::pb;
+  // Four vertices, four sub-volumes of two units each, one bar.
+  std::vector<double> block(26, 0.0);
+  pb::Block b(block.data());
+  kov::store<int16_t>(block.data(), 0, int16_t{4});
+  kov::store<int16_t>(block.data(), 2, int16_t{4});
+  kov::store<int16_t>(block.data(), 4, int16_t{1});
+  b.set_i32(pb::kIbarByte, 26);
+  for (int32_t v = 1; v <= 4; ++v) block[static_cast<std::size_t>(3 * v + 2 + (v - 1) % 3)] = 1.0;
+  ASSERT_EQ(b.first_subvolume_unit(), 18);
+  for (int32_t sv = 18; sv < 26; sv += 2) b.set_word(sv, 1, 2);
+  kov::store<int16_t>(block.data(), pb::unit_byte(26), int16_t{1});
+  kov::store<int16_t>(block.data(), pb::unit_byte(26) + 2, int16_t{2});
+  int32_t status = -1;
+  ASSERT_EQ(soveco(reinterpret_cast<int32_t*>(block.data()), reinterpret_cast<int16_t*>(block.data()), &status), 0);
+  ASSERT_EQ(status, 0);
+  status = -1;
+  EXPECT_EQ(solmcx(block.data(), nullptr, &status), kov::kFalse);
+  EXPECT_EQ(status, 0);
+  for (int32_t sv = 18; sv < 26; sv += 2)
+    EXPECT_NE(b.i32(pb::unit_byte(sv) + pb::kSvWord2Byte) & pb::kSvOneShell, 0) << sv;
+}
+
 // The box lo + [0, size] as an element of one shell (record 59) of planar
 // faces, as the topology holds a sub-volume of a solid in boundary form (a
 // type of its own: the topology's volumes are checked by verify()).

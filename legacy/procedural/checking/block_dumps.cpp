@@ -81,12 +81,15 @@ class Dumper {
     record(rule());
   }
 
-  // The vertices, before `stop` when it is positive.
-  void vertices(int32_t stop) {
+  // The vertices of the header's count; the engine dump's stop ends only
+  // its sub-volume part. A damaged header whose vertex count runs into the
+  // block's own bar block is printed up to it and not read past it.
+  void vertices() {
     const pb::Block b(blk_);
+    const int64_t bar_block = b.ibar();
     for (int32_t v = 1; v <= b.nv(); ++v) {
       const int32_t u = 3 * v + 3;
-      if (stop > 0 && u + 2 >= stop) break;
+      if (bar_block > 0 && u + 2 >= bar_block) break;
       if (v > 1) record(long_rule());
       line(u, blanks(34) + F(real(u), 12, 5) + blanks(21) + "|");
       line(u + 1, blanks(12) + I(v, 6) + blanks(16) + F(real(u + 1), 12, 5) + blanks(21) + "|");
@@ -259,7 +262,7 @@ void dump_entry(const void* block, const void* limits, int entry) {
   Dumper d(block, false, entry == 2, std::numeric_limits<int32_t>::max());
   record(rule());
   d.header();
-  d.vertices(stop);
+  d.vertices();
   d.subvolumes(start, stop, b.ns());
   d.bars(stop);
   record(rule());
@@ -278,7 +281,7 @@ int32_t chdunf(const double* block, const int32_t* block32, const int16_t* block
   Dumper d(block, true, *level == 3, *position);
   try {
     d.header();
-    d.vertices(0);
+    d.vertices();
     d.subvolumes(b.first_subvolume_unit(), b.ibar(), b.ns());
     d.bars(b.ibar());
   } catch (const Stopped&) {

@@ -262,7 +262,9 @@ KOV_API int32_t sosmrq(double* block, int16_t* block16, const int32_t* labels) {
   int32_t p = b.first_subvolume_unit();
   for (int32_t s = 0; s < b.ns(); ++s) {
     int32_t f = p + kov::pb::kSvFirstFaceUnit - 1;
-    const int32_t first = labels[i];
+    // A sub-volume without faces has no label of its own to compare with
+    // (the next one's, or none past the table): it is of one shell.
+    const int32_t first = b.sv_faces(p) > 0 ? labels[i] : 0;
     bool one = true;
     for (int32_t m = 0; m < b.sv_faces(p); ++m, ++i) {
       b.set_word(f, 4, static_cast<int32_t>(static_cast<uint32_t>(labels[i]) & 0xFFFFu));
