@@ -228,7 +228,9 @@ TEST(UserRecords, AnEntryRunningPastTheRecordOrAKeyListedTwiceIsRefused) {
   UserModel m;
   const int32_t ws = 0;
   int32_t status = 0;
-  // The second entry claims more data than the record holds.
+  // The second entry claims more data than the record holds: its value
+  // cannot be read, but its keys and counts lie within the record, so the
+  // listing of the keys names it.
   std::vector<double> words = record_of({integer_entry(1, 1, 3), integer_entry(1, 2, 4)});
   words[10] = halves(40, 0);
   const int32_t e = m.user({});
@@ -236,11 +238,37 @@ TEST(UserRecords, AnEntryRunningPastTheRecordOrAKeyListedTwiceIsRefused) {
   store_record(id, words);
   int32_t stack = 0;
   const int32_t one = 1;
-  EXPECT_EQ(girpky(&ws, &id, &one, &stack, &status), 1);
-  EXPECT_EQ(status, 2551);
-  EXPECT_EQ(stack, 0);
+  EXPECT_EQ(girpky(&ws, &id, &one, &stack, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(stack_entries(stack), (std::vector<int32_t>{1, 2}));
+  gusend(&stack, &status);
   read_int(id, 1, 2, &status);
   EXPECT_EQ(status, 2551);
+
+  // An entry whose first word or first three words the record does not
+  // hold ends the listing with 100, its step traced.
+  struct Walk {
+    const char* what;
+    int32_t counts;  // the data count written into the first entry
+    int32_t step;
+  };
+  const Walk walks[] = {
+      {"the next entry's counts past the end", 4, 7},
+      {"the next entry past the end", 6, 5},
+      {"a count that walks back before the entries", -20, 5},
+  };
+  for (const Walk& w : walks) {
+    std::vector<double> r = record_of({integer_entry(1, 1, 3), integer_entry(1, 2, 4), integer_entry(1, 3, 5)});
+    r.resize(13);  // the third entry's first word is the record's last
+    r[6] = halves(w.counts, 0);
+    store_record(id, r);
+    kov::test::traces().clear();
+    stack = -1;
+    EXPECT_EQ(pureky(&ws, &id, &one, &stack, &status), 1) << w.what;
+    EXPECT_EQ(status, 100) << w.what;
+    EXPECT_EQ(stack, 0) << w.what;
+    EXPECT_TRUE(kov::test::traced(1000 * w.step + 100, "PUREKY;")) << w.what << kov::test::trace_dump();
+  }
 
   const int32_t twice = m.user({integer_entry(1, 1, 3), integer_entry(1, 1, 4)});
   const int32_t tid = m.id(twice);

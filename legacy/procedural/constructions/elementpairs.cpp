@@ -114,9 +114,10 @@ int32_t lies_on(const int32_t* context, const int32_t* entity1, const int32_t* e
     if (!kov::trf::pair_near(a, b, tolerance, &passes[p], status)) return fail();
   }
   const int32_t result = *mode <= 2 ? passes[0] : passes[0] * passes[1];
-  int32_t scratch = 0;
-  ymikgm(&scratch);
+  // The computation is closed for good here: a failure to close it fails
+  // the call, as any other step's would.
   open = false;
+  if (ymikgm(status) != 0 || *status != 0) return fail();
   if (!kov::trf::erase_made(op, true, status)) return fail();
   *answer = result;
   kov::trf::take_temporary_flag();

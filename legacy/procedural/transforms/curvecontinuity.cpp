@@ -91,9 +91,10 @@ int32_t spline_curve(const int32_t* context, const int32_t* entity, const int32_
   *answer = 1;
   if (*option != 1) return 0;
   std::memcpy(packed.data(), counts.data(), static_cast<std::size_t>(m) * sizeof(int32_t));
-  int32_t change = 0;
+  // The writer answers in the routine's own answer whether the curve it
+  // wrote differs from the one the element held.
   if (gcwnbc(context, &one, &n, points, &word, weights, &degree, &m, &zero, &one, packed.data(),
-             values.data(), &w1, &w2, entity, &change, &st) != 0)
+             values.data(), &w1, &w2, entity, answer, &st) != 0)
     return st;
   return 0;
 }

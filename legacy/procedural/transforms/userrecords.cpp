@@ -386,19 +386,24 @@ int32_t pureky(const int32_t* ws, const int32_t* id, const int32_t* first, int32
   int32_t n = 0;
   if (puchea(a.d, "NPARAM  ", &n, status, 8) != 0) return refuse(3, *status);
   const View r = view(a.d);
-  int32_t e = kFirstEntry, pushed = 0;
+  // Only an entry's keys and counts are read here: each entry must hold its
+  // first word and its first three words within the record, while data
+  // running past the record's end is left to the readers of values. The
+  // walk is kept at or after the first entry, whatever counts it meets.
+  int64_t e = kFirstEntry;
+  int32_t pushed = 0;
   for (int32_t i = 1; i <= n; ++i) {
-    if (e > r.words) return refuse(5, kMalformed);
-    const int32_t length = data_words(r, e - 1);
-    if (length < 0) return refuse(7, kMalformed);
-    if (r.lo(e) == *first) {
-      const int32_t key = r.hi(e);
+    if (e < kFirstEntry || e > r.words) return refuse(5, kMalformed);
+    if (e + 2 > r.words) return refuse(7, kMalformed);
+    const auto w = static_cast<int32_t>(e);
+    if (r.lo(w) == *first) {
+      const int32_t key = r.hi(w);
       if (kov::is_true(mempil(&key, &handle))) return refuse(4, 27);
       int32_t place = 0;
       if (guspus(&handle, &key, &place, status) != 0) return refuse(6, *status);
       ++pushed;
     }
-    e += 3 + length;
+    e += 3 + static_cast<int64_t>(r.lo(w + 2)) + r.hi(w + 2);
   }
   if (pushed == 0) {
     gusend(&handle, status);
