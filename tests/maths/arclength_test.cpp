@@ -143,6 +143,20 @@ TEST_F(ArcLength, SubIntervalsAndTargets) {
   EXPECT_GT(pubis(&tb), 0.0);
   double mid = 0.5;
   EXPECT_NEAR(epices(&mid), std::sqrt(2.0), 1e-15);
+  // The sub-intervals follow one another: each starts where the one before
+  // ended (a start advanced by h, not T0 + k h). A straight arc of length 5
+  // with NS 60 has ten sub-intervals of 0.1; a target of 3.9 is reached in
+  // the eighth.
+  {
+    auto line = arc_record(2, 2, 60, {0, 5, 0, 0});
+    const double reach = 3.9;
+    double a = 0;
+    for (int k = 0; k < 7; ++k) a += 0.1;
+    puces1(line.data() + 1, &two, &t0, &t1, &reach, &slen, &ta, &tb);
+    EXPECT_EQ(ta, a);  // 0.7, where 7 x 0.1 is 0.7000000000000001
+    EXPECT_EQ(tb, a + 0.1);
+    EXPECT_NEAR(slen, 3.5, 1e-14);
+  }
   // A target beyond the whole length.
   const double far = 10;
   total = puces1(par.data() + 1, &two, &t0, &t1, &far, &slen, &ta, &tb);
@@ -150,6 +164,21 @@ TEST_F(ArcLength, SubIntervalsAndTargets) {
   EXPECT_EQ(slen, 0.0);
   EXPECT_EQ(ta, 0.0);
   EXPECT_EQ(tb, 0.0);
+}
+
+// The plain-arc entries prepare the derivative polynomials of the arc in
+// utili2, one column of 21 reals per coordinate from its first word, and
+// write nothing else there.
+TEST_F(ArcLength, DerivativeColumnsFromTheFirstWordOfTheWorkBlock) {
+  auto w = arc_record(3, 4, 12, {1, 2, 3, 4, /* y */ 5, 6, 7, 8, /* z */ -1, 0.5, 0.25, 2});
+  for (int i = 0; i < 400; ++i) utili2[i] = -7.5;
+  const int32_t three = 3;
+  const double t0 = 0, t1 = 1;
+  EXPECT_GT(puces(w.data() + 1, &three, &t0, &t1), 0.0);
+  const double want[3][3] = {{2, 6, 12}, {6, 14, 24}, {0.5, 0.5, 6}};
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(utili2[21 * c + i], want[c][i]) << c << " " << i;
+  for (int i = 63; i < 400; ++i) ASSERT_EQ(utili2[i], -7.5) << "word " << i + 1;
 }
 
 TEST_F(ArcLength, WindowsOfCurveRecords) {

@@ -247,6 +247,13 @@ TEST_F(Economisation, IntervalsAndJointReduction) {
   EXPECT_EQ(reduir(big, &n3, cb, &eps), 1);
   eps = 1;
   EXPECT_EQ(reduir(big, &n3, cb, &eps), 0);
+  // t**2 = (0.5 + 0.5x)**2 = 3/8 T0 + 1/2 T1 + 1/8 T2; a last term equal to
+  // EPS is accepted.
+  EXPECT_EQ(cb[0], 0.375);
+  EXPECT_EQ(cb[1], 0.5);
+  EXPECT_EQ(cb[2], 0.125);
+  eps = 0.125;
+  EXPECT_EQ(reduir(big, &n3, cb, &eps), 0);
   // redols: two columns on [-1, 1] with imposed ends, above-N terms clear.
   double cols[2 * 6] = {1, 0.5, 1e-9, 1e-10, 0, 0, /* */ 0, 1, 0, 0.25, 1e-9, 0};
   double e[4] = {0.5, -0.75, 1.5, 0.75};  // E(LDE=2, 2)

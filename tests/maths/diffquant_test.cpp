@@ -172,6 +172,16 @@ TEST(AngularSteps, Kinds) {
       EXPECT_NEAR(s2, c.step2, 1e-15);
     }
   }
+  // The first step of a torus is taken on R1 = r2 + r3 before the tube
+  // radius r3 is checked: a tube radius of 0 is refused with the first step
+  // written and the second left.
+  const double torus[3] = {1, 2, 0}, l = 1, f = 0.1;
+  double s1 = kUntouched, s2 = kUntouched;
+  int32_t st = -1;
+  EXPECT_EQ(ynusca(torus, &l, &f, &s1, &s2, &st), 1);
+  EXPECT_EQ(st, kBadArgument);
+  EXPECT_NEAR(s1, std::min(0.5, 2 * std::acos(0.95)), 1e-15);
+  EXPECT_EQ(s2, kUntouched);
 }
 
 }  // namespace

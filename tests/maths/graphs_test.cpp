@@ -245,19 +245,21 @@ TEST(Graphs, PathOfThreeVertices) {
   ASSERT_EQ(ygrats(&g, &v, &a, &s), 0);
   EXPECT_EQ(a, 555);
 
-  // Numbers outside the graph.
+  // Numbers outside the graph. The vertex attribute routines answer 4757 for
+  // a vertex above NV; a vertex below 1 names no row of the vertex table,
+  // which cannot be read (4758 reading, 4752 writing).
   struct Case {
-    int32_t edge, vertex, status_edge, status_vertex;
-  } cases[] = {{0, 0, 4753, 4757}, {3, 4, 4753, 4757}, {-1, -1, 4753, 4757}};
+    int32_t edge, vertex, status_edge, status_vertex, status_read, status_write;
+  } cases[] = {{0, 0, 4753, 4757, 4758, 4752}, {3, 4, 4753, 4757, 4757, 4757}, {-1, -1, 4753, 4757, 4758, 4752}};
   for (const Case& c : cases) {
     EXPECT_EQ(ygrata(&g, &c.edge, &a, &s), 1);
     EXPECT_EQ(s, c.status_edge);
     EXPECT_EQ(ygwata(&g, &c.edge, &a, &s), 1);
     EXPECT_EQ(s, c.status_edge);
     EXPECT_EQ(ygrats(&g, &c.vertex, &a, &s), 1);
-    EXPECT_EQ(s, c.status_vertex);
+    EXPECT_EQ(s, c.status_read) << c.vertex;
     EXPECT_EQ(ygwats(&g, &c.vertex, &a, &s), 1);
-    EXPECT_EQ(s, c.status_vertex);
+    EXPECT_EQ(s, c.status_write) << c.vertex;
     EXPECT_EQ(ygrcis(&g, &c.vertex, &a, &s), 1);
     EXPECT_EQ(s, c.status_vertex);
   }
@@ -416,6 +418,15 @@ TEST(Graphs, BulkEdgesFollowTheOldOnes) {
   ASSERT_EQ(cocyc1(&r, &kk, two, c, l, &s), 0);
   EXPECT_EQ((std::vector<int32_t>(c, c + 3)), (std::vector<int32_t>{1, 3, 5}));
   EXPECT_EQ((std::vector<int32_t>(l, l + 7)), (std::vector<int32_t>{1, 1, 1, 2, 2, 1, 2}));
+  // Every end is counted, so an edge whose ends are one vertex, entered once
+  // in its list, leaves a free slot behind that list.
+  const int32_t loop[] = {1, 1, 1, 2};
+  r = 2;
+  int32_t cl[3], ll[6] = {};  // cleared, as the bulk addition clears its scratch
+  ASSERT_EQ(cocyc1(&r, &kk, loop, cl, ll, &s), 0);
+  EXPECT_EQ((std::vector<int32_t>(cl, cl + 2)), (std::vector<int32_t>{1, 5}));
+  EXPECT_EQ((std::vector<int32_t>(ll, ll + 6)), (std::vector<int32_t>{2, 1, 2, 0, 1, 2}));
+  r = 3;
   kk = 0;
   EXPECT_EQ(cocyc1(&r, &kk, two, c, l, &s), 1);
   EXPECT_EQ(s, 186);

@@ -34,6 +34,8 @@ TEST(MathStubs, OneOutputAndFixedStatusStubs) {
   adrsug(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &s7);
   yszso1(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &s9);
   yszcrv(nullptr, nullptr, nullptr, &s4);
+  int32_t l7 = 0;
+  litsexp(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &l7);
   int32_t same = 5;
   sovepl(nullptr, &same, &same);
   colhfr();
@@ -42,6 +44,7 @@ TEST(MathStubs, OneOutputAndFixedStatusStubs) {
   EXPECT_EQ(s7, 27);
   EXPECT_EQ(s9, 3999);
   EXPECT_EQ(s4, 3999);
+  EXPECT_EQ(l7, 3999);
   EXPECT_EQ(same, 0);
 }
 }  // namespace

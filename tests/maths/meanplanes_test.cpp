@@ -139,6 +139,14 @@ TEST_F(MeanPlanes, NearLineFallsBackToThePlane) {
   drtmoi(p.data(), &n, l, &st);
   EXPECT_EQ(st, 4);
   EXPECT_EQ(l[0], kUntouched);
+  // Without it every point is on the line: the tested line is written.
+  n -= 1;
+  st = -1;
+  drtmoi(p.data(), &n, l, &st);
+  EXPECT_EQ(st, 0);
+  EXPECT_NEAR(std::fabs(l[0]), 1, 1e-15);
+  EXPECT_NEAR(l[3], 1.95, 1e-13);
+  EXPECT_EQ(l[4], 0.0);
 }
 
 TEST_F(MeanPlanes, TestedPlaneAgainstTheTolerance) {

@@ -122,6 +122,39 @@ TEST_F(PolySqrt, SquareRoots) {
   EXPECT_NEAR(picor(&x), f1(0.5), 1e-15);  // the last component rooted
 }
 
+// The error of a square root counts the last residual of Heron's iteration.
+// With 21 coefficients kept nothing is truncated, so the error is that
+// residual alone: the residual of the root given back when the last step is
+// kept, and the larger one of the step refused when the iteration stops on a
+// residual that rose (x**2, whose root |x| no polynomial reaches).
+TEST_F(PolySqrt, SquareRootErrorCountsTheLastResidual) {
+  auto residual_of = [](const double* r, const double* a, int32_t na) {
+    double sq[41], ch[41];
+    int32_t n21 = 21, n41 = 41, nsq = 0;
+    mulets(r, r, sq, &n21, &n21, &nsq);
+    for (int32_t i = 0; i < na; ++i) sq[i] -= a[i];
+    cherus(sq, ch, &n41);
+    long double s = 0;
+    for (double c : ch) s += std::fabs(c);
+    return (double)s;
+  };
+  struct Case {
+    double a[3];
+    bool rose;  // the iteration stops on a rising residual
+  } cases[] = {{{2, 2, 1}, false}, {{0, 0, 1}, true}};
+  for (const Case& c : cases) {
+    double r[21], err = -1;
+    int32_t na = 3, nr = 21, m = 1, one = 1;
+    picar(c.a, r, &na, &nr, &m, &one, &err);
+    ASSERT_EQ(m, 1);
+    const double kept = residual_of(r, c.a, na);
+    if (c.rose)
+      EXPECT_GT(err, kept * (1 + 1e-3)) << c.a[0];
+    else
+      EXPECT_NEAR(err, kept, 1e-15 + 1e-12 * kept) << c.a[0];
+  }
+}
+
 TEST_F(PolySqrt, SpeedsAndUnitVectors) {
   // V(t) = (1, t): |V| = sqrt(1 + t**2).
   const double v[2 * 8] = {1, 0, 0, 1};

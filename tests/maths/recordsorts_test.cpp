@@ -13,6 +13,9 @@
 #include "kov/lxsyscomd.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+#undef KOV_TRACEHOOK_READER
 
 namespace {
 
@@ -353,6 +356,37 @@ TEST_F(DescriptorGrowth, Failures) {
     // The descriptor still says where the data are.
     EXPECT_EQ((std::vector<int32_t>(desc, desc + 5)), (std::vector<int32_t>{0, 12, c.capacity, c.in_use, 3}));
   }
+}
+
+// What the growth and the switch routines report to the trace hook when they
+// fail: the code of the failing check and the routine's own tag.
+TEST_F(DescriptorGrowth, FailuresAreTracedWithTheirCodes) {
+  using Trace = std::vector<std::pair<int32_t, std::string>>;
+  int32_t extra = 0, s = 0, n = 5, huge = INT32_MAX / 2;
+  int32_t negative[5] = {0, 12, -1, 0, 3}, big[5] = {0, 12, 0, 0, 3}, big2[5] = {0, 12, 0, 0, 3};
+  kov::test::traces().clear();
+  sorall(data, negative, &n, &extra, &s);
+  EXPECT_EQ(kov::test::traces(), (Trace{{1, "SORALL  "}}));
+  kov::test::traces().clear();
+  sorall(data, big, &huge, &extra, &s);
+  EXPECT_EQ(kov::test::traces(), (Trace{{2, "SORALL  "}}));
+  kov::test::traces().clear();
+  soral2(data, big2, &huge, &extra, &s);
+  EXPECT_EQ(kov::test::traces(), (Trace{{2, "SORALL  "}, {1, "SORAL2;"}}));
+
+  kov_comd_set_offsets(100, 40);
+  int32_t mode = 2, value = 3;
+  kov::test::traces().clear();
+  solsvs(&mode, "HLR", "STANDARD", &value, &s, 3, 8);
+  EXPECT_EQ(kov::test::traces(), (Trace{{2, "SOLSVS "}}));
+  kov::test::traces().clear();
+  solsvs(&mode, "HLR", "HLTHICKN", &value, &s, 3, 8);
+  EXPECT_EQ(kov::test::traces(), (Trace{{7, "SOLRDK "}, {1, "SOLSVS "}}));
+  kov::test::traces().clear();
+  mode = 1;
+  solsvs(&mode, "HLR", "HLTHICKN", &value, &s, 3, 8);
+  EXPECT_TRUE(kov::test::traces().empty()) << kov::test::trace_dump();
+  kov_comd_set_offsets(100, 0);
 }
 
 TEST(ModeSwitches, TemporaryResult) {

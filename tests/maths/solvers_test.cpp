@@ -68,6 +68,33 @@ TEST(LinearSystems, DocumentedCases) {
   EXPECT_EQ(r[0], 7.0);
 }
 
+// The overflow guards of the elimination: with a pivot below 1 a row entry
+// of at least pivot x 1e38 fails; with a pivot of at most 1 the right side
+// entry must stay below pivot x 1e38.
+TEST(LinearSystems, EliminationRefusesEntriesThatWouldOverflow) {
+  struct Case {
+    double a[4];  // by columns
+    double b[2];
+    int32_t ierr;
+  } cases[] = {
+      {{1e-30, 0, 1e10, 1}, {1, 1}, 1},   // 1e10 >= 1e-30 x 1e38
+      {{1e-30, 0, 1e7, 1}, {1, 1}, 0},    // below the bound
+      {{1e-30, 0, 1e7, 1}, {1e9, 1}, 1},  // right side 1e9 >= 1e8
+      {{1, 0, 1e39, 1}, {1, 1}, 0},       // pivot 1: the row guard is off
+      {{1, 0, 0, 1}, {1e39, 0}, 1},       // pivot 1: the right-side guard is on
+      {{2, 0, 0, 1}, {1e300, 0}, 0},      // pivot above 1: no guard
+  };
+  int32_t n = 2;
+  for (const Case& c : cases) {
+    double a[4], b[2];
+    std::copy(c.a, c.a + 4, a);
+    std::copy(c.b, c.b + 2, b);
+    int32_t ierr = -1;
+    dslin(a, b, &n, &ierr);
+    EXPECT_EQ(ierr, c.ierr) << c.a[0] << " " << c.a[2] << " " << c.b[0];
+  }
+}
+
 TEST(LinearSystems, RandomSystemsByBackSubstitution) {
   std::mt19937_64 g(20260415);
   std::uniform_real_distribution<double> u(-10, 10);

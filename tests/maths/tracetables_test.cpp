@@ -53,11 +53,16 @@ TEST(TracedPointTables, ManyPointsThroughSeveralFlushes) {
   ASSERT_EQ(yncrea(&result, &kind, &table, &count, &st), 0);
   EXPECT_EQ(count, total);
   EXPECT_EQ(read_reals(table, count, 3)[3 * 1499], -1499.0);
-  // The event family got nothing: handle 0 and count 0.
+  // The event family got nothing: handle 0 and count 0. A copy of such a
+  // field has no table to read its length from: refused as not a table.
   for (int32_t k : {8, 16, 32}) {
     ASSERT_EQ(yncrea(&result, &k, &table, &count, &st), 0);
     EXPECT_EQ(table, 0);
     EXPECT_EQ(count, 0);
+    int32_t none = -7, n = -7;
+    EXPECT_EQ(ynccre(&result, &k, &none, &n, &st), 1);
+    EXPECT_EQ(st, 65);
+    EXPECT_EQ(none, -7);
   }
   // A copy outlives the result.
   kind = 2;

@@ -21,6 +21,18 @@ int32_t fre(const char* name) {
   return s;
 }
 
+// Live blocks of pool 2, where the areas live.
+int pool2_blocks() {
+  int32_t pool = 2, cursor = 0, length = 0, state = 0;
+  char name[8];
+  int n = 0;
+  while (meminf(&pool, &cursor, name, &length, &state, 8), state != 2) {
+    ++n;
+    if (state == 1) break;
+  }
+  return n;
+}
+
 TEST(NamedAreas, AllowedNames) {
   struct Case {
     const char* name;
@@ -55,7 +67,9 @@ TEST(NamedAreas, CreateReshapeAndConflicts) {
   EXPECT_EQ(get("LAYER   ", 3, 5, &untouched), 3);
   EXPECT_EQ(untouched, 77);
   EXPECT_EQ(get("LAYER   ", 2, -1, &untouched), 2);
+  const int live = pool2_blocks();
   EXPECT_EQ(fre("LAYER   "), 0);
+  EXPECT_EQ(pool2_blocks(), live - 1);  // the area itself is given back to its pool
   EXPECT_EQ(envinq("LAYER   ", &t, &c, &i, &s, 8), 1);
   EXPECT_EQ(s, 1);
   EXPECT_EQ(fre("LAYER   "), 1);

@@ -54,19 +54,22 @@ constexpr int32_t kMaxStaged = 21;
 ld g_length = 0;
 double g_end = 0;
 
-double speed_plain_prepared(double t) {
-  // Derivative polynomials in utili2, one column per coordinate.
-  int32_t nd = kov::word(utili2, kNcInt) - 1, dim = kov::word(utili2, kDimInt);
-  int32_t stride = nd > 21 ? nd : 21;
-  ld s = 0;
-  for (int32_t c = 0; c < dim; ++c) {
-    const double* col = utili2 + 128 + (int64_t)c * stride;
-    ld v = col[nd - 1];
-    for (int32_t i = nd - 2; i >= 0; --i) v = v * t + col[i];
-    s += v * v;
+// Speed of a plain arc from its derivative polynomials, prepared in utili2
+// as DIM columns from the block's first word (21 reals apart; a longer
+// column, of a count no record holds, sets the spacing).
+struct PreparedSpeed {
+  int32_t nd, dim, stride;
+  double operator()(double t) const {
+    ld s = 0;
+    for (int32_t c = 0; c < dim; ++c) {
+      const double* col = utili2 + (int64_t)c * stride;
+      ld v = col[nd - 1];
+      for (int32_t i = nd - 2; i >= 0; --i) v = v * t + col[i];
+      s += v * v;
+    }
+    return (double)std::sqrt(s);
   }
-  return (double)std::sqrt(s);
-}
+};
 
 double speed_interleaved(double t) {
   int32_t nc = kov::word(utili2, kNcInt), dim = kov::word(utili2, kDimInt);
@@ -115,15 +118,17 @@ double accumulate(F speed, double t0, double t1, int32_t n, Target* tg) {
   if (tg) *tg->slen = *tg->ta = *tg->tb = 0.0;
   double h = (t1 - t0) / n;
   double tol = kov_comd_tolerance(2);
-  for (int32_t k = 0; k < n; ++k) {
-    double a = t0 + k * h;
+  // Each sub-interval starts where the one before ended: the start is
+  // advanced by h, so the bounds are those of repeated additions.
+  double a = t0;
+  for (int32_t k = 0; k < n; ++k, a = g_end) {
     g_end = a + h;
     ld before = g_length;
-    g_length += integrate(speed, a, a + h, kRule10);
+    g_length += integrate(speed, a, g_end, kRule10);
     if (tg && (tg->target <= g_length || tg->target - g_length < tol)) {
       *tg->slen = (double)before;
       *tg->ta = a;
-      *tg->tb = a + h;
+      *tg->tb = g_end;
       break;
     }
   }
@@ -162,13 +167,12 @@ double arc_length(const double* arc, int32_t dim, double t0, double t1, bool sin
     return accumulate(speed, t0, t1, n, tg);
   }
   if (nc <= 1) return 0.0;
-  // Derivative polynomials i C(i+1), one column per coordinate, from utili2 word 129.
-  int32_t nd = nc - 1, stride = nd > 21 ? nd : 21;
+  // Derivative polynomials i C(i+1), one column per coordinate, from the
+  // first word of utili2; nothing else of the block is written.
+  const PreparedSpeed speed{nc - 1, dim, nc - 1 > 21 ? nc - 1 : 21};
   for (int32_t c = 0; c < dim; ++c)
-    for (int32_t i = 1; i <= nd; ++i) utili2[128 + (int64_t)c * stride + i - 1] = i * blocks[(int64_t)c * nc + i];
-  kov::set_word(utili2, kNcInt, nc);
-  kov::set_word(utili2, kDimInt, dim);
-  return accumulate(speed_plain_prepared, t0, t1, n, nullptr);
+    for (int32_t i = 1; i <= speed.nd; ++i) utili2[(int64_t)c * speed.stride + i - 1] = i * blocks[(int64_t)c * nc + i];
+  return accumulate(speed, t0, t1, n, nullptr);
 }
 
 double patch_curve_length(const double* surf, const double* crec, double t0, double t1, bool single, Target* tg) {

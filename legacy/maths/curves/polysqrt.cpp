@@ -197,8 +197,10 @@ int32_t picar(const double* a, double* r, const int32_t* na, const int32_t* nr, 
         res = rr;
         done = true;
       } else if (rr >= rprev) {
+        // The previous root is kept; the error counts the last residual,
+        // that of the step refused.
         std::memcpy(kept, rold, sizeof kept);
-        res = rprev;
+        res = rr;
         done = true;
       } else {
         rprev = rr;

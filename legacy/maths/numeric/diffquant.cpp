@@ -193,9 +193,11 @@ int32_t ynusca(const double* surface, const double* l, const double* f, double* 
     *step2 = *step1;
     return 0;
   }
+  // The first step is taken on R1 = r2 + r3 before the tube radius is checked.
   const double r1 = r2 + r3;
-  if (!(r1 > 1e-15) || !(r3 > 1e-15)) return fail_quietly(status, kBadArgument);
+  if (!(r1 > 1e-15)) return fail_quietly(status, kBadArgument);
   *step1 = sag_rule(r1, L, sag);
+  if (!(r3 > 1e-15)) return fail_quietly(status, kBadArgument);
   *step2 = sag_rule(r3, L, sag);
   return 0;
 }

@@ -75,7 +75,9 @@ int32_t wnisel(const double* k, const double* phi, double* e, double* f, int32_t
       pn = std::atan(tau);
     }
     // The amplitude roughly doubles: take the branch beyond 2 phi - pi/2.
-    // Whole turns are added at once; a few single steps mend the rounding.
+    // Whole turns are added at once, not one by one: for an amplitude beyond
+    // 2**53 pi adding pi no longer changes it, and single steps would never
+    // reach the bound. A few single steps mend the rounding.
     const double floor = 2 * ph - kPi / 2;
     if (pn <= floor && std::isfinite(floor)) pn += kPi * std::ceil((floor - pn) / kPi);
     for (int k = 0; k < 4 && pn <= floor; ++k) pn += kPi;

@@ -162,11 +162,7 @@ int32_t yncrea(const int32_t* result, const int32_t* kind, int32_t* table, int32
 int32_t ynccre(const int32_t* result, const int32_t* kind, int32_t* copy, int32_t* count, int32_t* status) {
   int32_t handle = 0, stored = 0;
   if (find(result, *kind, &handle, &stored, status) != 0) return 1;
-  if (handle == 0) {
-    *copy = 0;
-    *count = 0;
-    return 0;
-  }
+  // A field that holds nothing has no table: its length cannot be read (65).
   int32_t length = 0, elements = 0, fresh = 0;
   if (yutinf(&handle, &length, &elements, status) != 0) return 1;
   if (yutini(&length, &elements, &fresh, status) != 0) return 1;

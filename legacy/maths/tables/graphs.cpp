@@ -498,10 +498,9 @@ int32_t cocyc1(const int32_t* r_, const int32_t* k_, const int32_t* ends, int32_
   // c(v) is the start of v's list in l: its count, then its edges.
   std::fill(c, c + r + 1, 0);
   c[0] = 1;
-  for (int32_t i = 0; i < k; ++i) {
-    ++c[ends[2 * i]];
-    if (ends[2 * i + 1] != ends[2 * i]) ++c[ends[2 * i + 1]];
-  }
+  // Every end counts, also the second end of an edge whose ends are one
+  // vertex: its list then keeps a free slot behind it.
+  for (int32_t i = 0; i < 2 * k; ++i) ++c[ends[i]];
   for (int32_t v = 1; v <= r - 1; ++v) c[v] = c[v] + c[v - 1] + 1;
   for (int32_t v = 1; v <= r; ++v) l[c[v - 1] - 1] = 0;
   auto append = [&](int32_t v, int32_t e) {
@@ -802,7 +801,9 @@ int32_t ygrats(const int32_t* graph, const int32_t* vertex, int32_t* attribute, 
   *status = 0;
   Graph g;
   if (int32_t s = open_unremembered(*graph, &g)) return report(status, s, 1, "YGRATS;", 7);
-  if (*vertex < 1 || *vertex > g.h(kNv)) return report(status, 4757, 2, "YGRATS;", 7);
+  // A vertex above NV is refused; one below 1 names no row, which the read
+  // refuses.
+  if (*vertex > g.h(kNv)) return report(status, 4757, 2, "YGRATS;", 7);
   int32_t row[2], one = 1, s = 0, t = g.h(kVerts);
   if (yutrea(&t, vertex, &one, row, &s) != 0) return report(status, 4758, 3, "YGRATS;", 7);
   *attribute = row[1];
@@ -813,7 +814,7 @@ int32_t ygwats(const int32_t* graph, const int32_t* vertex, const int32_t* attri
   *status = 0;
   Graph g;
   if (int32_t s = open_unremembered(*graph, &g)) return report(status, s, 1, "YGWATS;", 7);
-  if (*vertex < 1 || *vertex > g.h(kNv)) return report(status, 4757, 2, "YGWATS;", 7);
+  if (*vertex > g.h(kNv)) return report(status, 4757, 2, "YGWATS;", 7);
   int32_t row[2], one = 1, s = 0, t = g.h(kVerts);
   if (yutrea(&t, vertex, &one, row, &s) != 0) return report(status, 4752, 3, "YGWATS;", 7);
   row[1] = *attribute;
