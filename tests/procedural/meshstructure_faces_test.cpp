@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "facework_testing.h"
+#include "kovheap_testing.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kov/meshheader.h"
@@ -935,6 +937,47 @@ TEST_F(FaceMesher, AnItemEntryOfTheSecondLoopBeforeTheFirstLoopFailsTheContours)
     ft::empty_tables();
     yszyuf(&st);
   }
+}
+
+TEST_F(FaceMesher, AHeapThatRunsOutWhilePackingTheFaceMeshRecordAnswers36AtThePartItRefused) {
+  // The face mesher run with the heap refusing each of its requests in
+  // turn. A refusal inside the packing of the face mesh record answers 36
+  // with the packer's step (1 the grid part, 2 the vertex part, 3 the
+  // contour part, 4 the cell part's packer failed, 5 the record), and the
+  // cell part's own packer reports its step (1 its scratch lists, 2 the
+  // part); no exception leaves them. Refusals met earlier in the face's
+  // run are not this test's subject.
+  const int32_t face = polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+  int32_t status = -1;
+  kov::testing::heap_fails_after(-1);
+  ASSERT_EQ(ft::run_face_mesher(m_.id(face), 0.25, 0.5, &status), 0);
+  const long served = kov::testing::heap_fails_after(-1);
+  ft::empty_tables();
+  std::set<int32_t> packer, cells;
+  for (long k = 0; k < served; ++k) {
+    SCOPED_TRACE(k);
+    kov::test::traces().clear();
+    status = -1;
+    bool thrown = false;
+    kov::testing::heap_fails_after(k);
+    try {
+      ft::run_face_mesher(m_.id(face), 0.25, 0.5, &status);
+    } catch (const std::bad_alloc&) {
+      thrown = true;
+    }
+    kov::testing::heap_fails_after(-1);
+    ft::empty_tables();
+    for (const auto& [code, name] : kov::test::traces()) {
+      if (name == "YSZFS1  ") packer.insert(code);
+      if (name == "YSZFS2  ") cells.insert(code);
+      if (name == "YSZFS1  " || name == "YSZFS2  ") {
+        EXPECT_FALSE(thrown);
+        EXPECT_EQ(status, 36);
+      }
+    }
+  }
+  EXPECT_EQ(packer, (std::set<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(cells.count(1)) << kov::test::trace_dump();
 }
 
 TEST_F(FaceMesher, AFaceOfManyItemsTakesItsBoundaryScratchAndGivesItBack) {
