@@ -980,6 +980,69 @@ TEST_F(FaceMesher, AHeapThatRunsOutWhilePackingTheFaceMeshRecordAnswers36AtThePa
   EXPECT_TRUE(cells.count(1)) << kov::test::trace_dump();
 }
 
+TEST_F(FaceMesher, AFaceMeshedAfterOneTheHeapRanOutOnIsMeshedAsAlone) {
+  // The structure writer run on a face with the heap refusing each of its
+  // requests in turn, then once more with the heap let through: whatever
+  // the refused run left, the next one starts on empty face tables and
+  // gives the structure of the face meshed alone. The refused runs keep
+  // neither a work table (the boundary scratch of a face of more than 50
+  // items among them) nor a structure.
+  std::vector<std::array<double, 2>> ring;
+  for (int k = 0; k < 51; ++k) {
+    const double a = 2.0 * 3.14159265358979323846 * k / 51;
+    ring.push_back({0.5 + 0.3 * std::cos(a), 0.5 + 0.3 * std::sin(a)});
+  }
+  struct Case {
+    const char* what;
+    int32_t face;
+  };
+  const Case cases[] = {{"a square of four items", polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}})},
+                        {"a ring of 51 items", polygon_face(ring)}};
+  int32_t st = 0;
+  yszyui(&st);
+  const int32_t row2 = 0, normals = 0;
+  const double sag = 0.25, step = 0.5;
+  using namespace kov::mesh;
+  // The counts and the vertices of a structure.
+  auto summary = [](int32_t structure) {
+    const auto rows = kov::test::rows_of(structure);
+    std::vector<double> out;
+    for (int r : {kVertices, kCells, kBars, kBarsNumbered, kBlocks, kContours}) out.push_back(rows[r - 1]);
+    for (const auto& v : kov::test::table_of<std::array<double, 3>>(rows[kVertexTable - 1]))
+      out.insert(out.end(), v.begin(), v.end());
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t id = m_.id(c.face);
+    int32_t structure = 0, status = -1;
+    kov::testing::heap_fails_after(-1);
+    ASSERT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 0) << status;
+    const long served = kov::testing::heap_fails_after(-1);
+    const std::vector<double> alone = summary(structure);
+    yszend(&structure, &st);
+    const int32_t before = kov::test::work_tables();
+    for (long k = 0; k < served; ++k) {
+      SCOPED_TRACE(k);
+      structure = 0, status = -1;
+      kov::testing::heap_fails_after(k);
+      const int32_t r = yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status);
+      kov::testing::heap_fails_after(-1);
+      if (r != 0) {
+        EXPECT_EQ(structure, 0);
+      } else {
+        yszend(&structure, &st);
+      }
+      EXPECT_EQ(kov::test::work_tables(), before);
+      structure = 0;
+      ASSERT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 0) << status;
+      EXPECT_EQ(summary(structure), alone);
+      yszend(&structure, &st);
+    }
+  }
+  yszyuf(&st);
+}
+
 TEST_F(FaceMesher, AFaceOfManyItemsTakesItsBoundaryScratchAndGivesItBack) {
   // 51 items need 153 words of boundary scratch, past the 150 kept in
   // static room: a work table, given back after each face; the face tables
