@@ -939,14 +939,15 @@ TEST_F(FaceMesher, AnItemEntryOfTheSecondLoopBeforeTheFirstLoopFailsTheContours)
   }
 }
 
-TEST_F(FaceMesher, AHeapThatRunsOutWhilePackingTheFaceMeshRecordAnswers36AtThePartItRefused) {
+TEST_F(FaceMesher, AHeapThatRunsOutInTheFaceStepsAnswers36AtTheStepOfTheTableItRefused) {
   // The face mesher run with the heap refusing each of its requests in
   // turn. A refusal inside the packing of the face mesh record answers 36
   // with the packer's step (1 the grid part, 2 the vertex part, 3 the
   // contour part, 4 the cell part's packer failed, 5 the record), and the
   // cell part's own packer reports its step (1 its scratch lists, 2 the
-  // part); no exception leaves them. Refusals met earlier in the face's
-  // run are not this test's subject.
+  // part); a refused crossing list of the contour cut answers 36 at its
+  // step 8 (1000 x step + status); no exception leaves them. Refusals met
+  // in the face's other steps are not this test's subject.
   const int32_t face = polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
   int32_t status = -1;
   kov::testing::heap_fails_after(-1);
@@ -954,6 +955,7 @@ TEST_F(FaceMesher, AHeapThatRunsOutWhilePackingTheFaceMeshRecordAnswers36AtThePa
   const long served = kov::testing::heap_fails_after(-1);
   ft::empty_tables();
   std::set<int32_t> packer, cells;
+  bool crossings = false;
   for (long k = 0; k < served; ++k) {
     SCOPED_TRACE(k);
     kov::test::traces().clear();
@@ -970,7 +972,8 @@ TEST_F(FaceMesher, AHeapThatRunsOutWhilePackingTheFaceMeshRecordAnswers36AtThePa
     for (const auto& [code, name] : kov::test::traces()) {
       if (name == "YSZFS1  ") packer.insert(code);
       if (name == "YSZFS2  ") cells.insert(code);
-      if (name == "YSZFS1  " || name == "YSZFS2  ") {
+      if (name == "YSZFA7;" && code == 8036) crossings = true;
+      if (name == "YSZFS1  " || name == "YSZFS2  " || name == "YSZFA7;") {
         EXPECT_FALSE(thrown);
         EXPECT_EQ(status, 36);
       }
@@ -978,6 +981,7 @@ TEST_F(FaceMesher, AHeapThatRunsOutWhilePackingTheFaceMeshRecordAnswers36AtThePa
   }
   EXPECT_EQ(packer, (std::set<int32_t>{1, 2, 3, 4, 5}));
   EXPECT_TRUE(cells.count(1)) << kov::test::trace_dump();
+  EXPECT_TRUE(crossings);
 }
 
 TEST_F(FaceMesher, AFaceMeshedAfterOneTheHeapRanOutOnIsMeshedAsAlone) {
