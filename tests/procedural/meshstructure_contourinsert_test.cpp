@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "contourinsert_testing.h"
 #include "kov/meshheader.h"
 #include "kovfixtures.h"
+#include "kovheap_testing.h"
 #include "kovlxsystem_tables.h"
 #include "kovmaths_tables.h"
 #include "kovmeshstructure.h"
@@ -420,6 +422,44 @@ TEST(ContourPrefilter, GridBarsFarFromEveryContourPieceLeaveTheLists) {
   int32_t rows2[] = {1, 0, 0, 2, 0, 3, 3, 0, 1};
   ASSERT_EQ(ct::prefilter(1, w.data(), static_cast<int32_t>(w.size()), bars, abs, boxes, 1, rows2, heads, &status), 0);
   EXPECT_EQ(heads[1], 3);
+}
+
+TEST(ContourPrefilter, AHeapThatRunsOutOnThePieceBoxesAnswers36AtTheStepOfTheTableItRefused) {
+  // The prefilter of the case above with the heap refusing each of its
+  // requests in turn: the lists of a whole run, or 36 and the short trace
+  // at step 1 (the piece boxes and their vertex sequence) or 2 (the
+  // sequence's own routine refused) with the lists as they were, and no
+  // exception out of the routine.
+  std::vector<int32_t> w(6 * 2 + 5 * 2 + 7 * 2, 0);
+  w[0] = 18, w[1] = 1, w[12] = 12, w[13] = 1, w[22] = 7, w[23] = 1;
+  w[32] = 3, w[33] = 1, w[34] = 2, w[35] = 3;
+  const int32_t bars[] = {1, 2, 1, 2, 3, 1, 3, 1, 1};
+  const double abs[] = {1.2, 1.2, 1.4, 1.2, 1.4, 1.5};
+  const double boxes[] = {1.3, 1.3, 1.0, 2.0, 0, 1, 1.8, 1.9, 1.8, 1.9, 0, 1, 1.4, 1.6, 1.5, 1.7, 0, 1};
+  const std::vector<int32_t> heads0 = {1 | (1 << 16), 3}, rows0 = {1, 0, 0, 2, 0, 1, 3, 0, 2};
+  std::set<int32_t> steps;
+  for (long k = 0;; ++k) {
+    ASSERT_LT(k, 100) << "the prefilter never got through";
+    SCOPED_TRACE(k);
+    std::vector<int32_t> heads = heads0, rows = rows0;
+    int32_t status = -1, r = -1;
+    kov::test::traces().clear();
+    kov::testing::heap_fails_after(k);
+    EXPECT_NO_THROW(r = ct::prefilter(1, w.data(), static_cast<int32_t>(w.size()), bars, abs, boxes, 1, rows.data(),
+                                      heads.data(), &status));
+    kov::testing::heap_fails_after(-1);
+    if (r == 0) {
+      EXPECT_EQ(heads[1], 3);
+      EXPECT_EQ(rows[2 * 3 + 2], 1);
+      break;
+    }
+    EXPECT_EQ(status, 36);
+    for (const int32_t step : {1, 2})
+      if (kov::test::traced(step, "YSZCFJ; ")) steps.insert(step);
+    EXPECT_EQ(heads, heads0);
+    EXPECT_EQ(rows, rows0);
+  }
+  EXPECT_TRUE(steps.count(1)) << kov::test::trace_dump();
 }
 
 // The bar numbers of a graph's edges.
