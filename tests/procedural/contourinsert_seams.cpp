@@ -7,6 +7,7 @@
 #include "ms_contourinsert.h"
 #include "ms_facedomains.h"
 #include "ms_routines.h"
+#include "ms_splits.h"
 #include "kovmaths_tables.h"
 #include "kovlxsystem_tables.h"
 
@@ -25,6 +26,10 @@ int32_t prefilter(int32_t ncontours, int32_t* words, int32_t nwords, const int32
                 reinterpret_cast<const unsigned char*>(bars), abs, boxes, &nheads, rows, heads, status);
 }
 int32_t bar_graph(int32_t structure, int32_t* graph, int32_t* status) { return ysztmg(&structure, graph, status); }
+int32_t store_vertex(int32_t n, const double* point, const double* uv, const int32_t* cell, int32_t* vertices,
+                     int32_t* params, int32_t* vbase, int32_t* pbase, int32_t* status) {
+  return yszssc(&n, point, uv, cell, vertices, params, vbase, pbase, status);
+}
 int32_t cut_graph(int32_t structure, int32_t graph, int32_t* status) {
   return kov::ms::cut_graph(structure, graph, status);
 }

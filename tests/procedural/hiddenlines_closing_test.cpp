@@ -139,6 +139,35 @@ TEST_F(HiddenLinesClosing, PairStepAddsCoveredRangesToTheSecondPieceTable) {
   detes(&pieces[0]);
 }
 
+TEST(HiddenLinesDepthSort, RecordsGoInAscendingOrderOfTheSingleRealOfTheirKeyColumn) {
+  // Records of three words: an integer tag, the key (a single real, key
+  // column 2) and a word that must travel with its record.
+  struct Rec {
+    int32_t tag;
+    float key;
+    int32_t other;
+  };
+  std::vector<Rec> r = {{1, 3.5f, 10}, {2, -1.0f, 20}, {3, 1e30f, 30}, {4, -1e30f, 40}, {5, 0.0f, 50}};
+  const int32_t length = 3, count = static_cast<int32_t>(r.size()), key = 2;
+  vshsrt(reinterpret_cast<int32_t*>(r.data()), &length, &count, &key);
+  std::vector<int32_t> tags, others;
+  for (const Rec& x : r) tags.push_back(x.tag), others.push_back(x.other);
+  EXPECT_EQ(tags, (std::vector<int32_t>{4, 2, 5, 1, 3}));
+  EXPECT_EQ(others, (std::vector<int32_t>{40, 20, 50, 10, 30}));
+  // The comparison answers the sign of the difference of the keys only;
+  // equal keys, and keys that have no order, compare equal.
+  struct Case {
+    float a, b;
+    int answer;
+  };
+  const float nan = std::nanf("");
+  for (const Case& c : {Case{1.0f, 2.0f, -1}, Case{2.0f, 1.0f, 1}, Case{-3e38f, 3e38f, -1}, Case{0.5f, 0.5f, 0},
+                        Case{nan, 1.0f, 0}, Case{1.0f, nan, 0}}) {
+    const Rec a{0, c.a, 0}, b{0, c.b, 0};
+    EXPECT_EQ(vshcmp(&a, &b), c.answer) << c.a << " " << c.b;
+  }
+}
+
 TEST(HiddenLinesCuts, WindowClippingKeepsRejectsOrCutsEachSegment) {
   // Window [0, 1] x [0, 1], depth [0, 1].
   const double window[6] = {0, 1, 0, 1, 0, 1};

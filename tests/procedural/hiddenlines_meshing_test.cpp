@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "kov/lxsyscomd.h"
@@ -21,7 +23,11 @@
 #include "kovmeshstructure.h"
 #include "hlr_host.h"
 #include "kovsolidtree.h"
+#include "kovheap_testing.h"
 #include "poolcount.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+#undef KOV_TRACEHOOK_READER
 
 namespace pb = kov::pb;
 using kov::fx::verify;
@@ -259,6 +265,50 @@ TEST_F(HiddenLineMeshing, EdgeBetweenTwoFacesAndAFreeEdgeBecomePolylineBlocksOfT
   EXPECT_EQ(std::memcmp(tp + (part - 1), pt, 8u * polyblocks_[3]), 0);
   int32_t level = 1;
   EXPECT_EQ(vshdtp(&level, data + tabpol_[1], &st), 0) << st;
+}
+
+TEST_F(HiddenLineMeshing, AHeapThatRunsOutWhileLinkingTheSegmentsAnswers36AtTheTableItRefused) {
+  // The link values of the segments, run with the heap refusing each of its
+  // requests in turn: the links of a whole run, or 36 at the step of the
+  // table refused (1 the numbering of the blocks' bars, 2 their side
+  // records), traced, and no exception out of the routine.
+  Polygon a(kSquareA, {{2}, {1}}), b(kSquareB, {{4}});
+  blocks({&a, &b}, {{1, 2, 1, 1, 900}, {1, 0, 41, 0, 901}});
+  const std::vector<double> whole(polylines(), polylines() + edges_[3]);
+  int32_t st = -1, flag = 0;
+  kov::testing::heap_fails_after(-1);
+  ASSERT_EQ(yszfap(list_, data, polylines(), &flag, &st), 0);
+  const long served = kov::testing::heap_fails_after(-1);
+  ASSERT_GT(served, 0);
+  std::set<int32_t> steps;
+  for (long k = 0; k < served; ++k) {
+    SCOPED_TRACE(k);
+    // The two polylines of one segment each, their link values cleared.
+    for (const int32_t at : {1, 7})
+      for (const int f : {8, 9, 11, 12}) {
+        const int32_t zero = 0;
+        std::memcpy(reinterpret_cast<unsigned char*>(polylines() + at) + 4 * (f - 1), &zero, 4);
+      }
+    kov::test::traces().clear();
+    kov::testing::heap_fails_after(k);
+    int32_t r = -1;
+    EXPECT_NO_THROW(r = yszfap(list_, data, polylines(), &flag, &st));
+    kov::testing::heap_fails_after(-1);
+    if (r == 0) {
+      EXPECT_EQ(std::vector<double>(polylines(), polylines() + edges_[3]), whole);
+      continue;
+    }
+    EXPECT_EQ(st, 36);
+    int32_t step = 0;
+    for (int32_t c : {1, 2}) {
+      char text[31];
+      std::snprintf(text, sizeof text, "ICOD =%12d( YSZFAP  );", c);
+      if (kov::test::traced(36 + 1000 * c, text)) step = c;
+    }
+    EXPECT_NE(step, 0) << kov::test::trace_dump();
+    steps.insert(step);
+  }
+  EXPECT_EQ(steps, (std::set<int32_t>{1, 2}));
 }
 
 TEST_F(HiddenLineMeshing, FreeEdgeMarkIsNotOverwrittenByAPolylineBetweenFaces) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "kovfixtures.h"
 #include "kovhiddenlines.h"
 #include "kovlxsystem.h"
+#include "kovheap_testing.h"
 #include "poolcount.h"
 #include "tracehook.h"
 
@@ -24,6 +26,8 @@ int32_t vshbnc(const double* line, const double* p1, const double* t1, const dou
                const double* ptol, double* base, int32_t* result, int32_t* status);
 int32_t vshpnc(const double* point, const double* points, const int32_t* holes, const double* block,
                const int32_t* face, const double* tol, int32_t* visible, int32_t* status);
+int32_t vshpcx(const double* point, const double* points, const double* block, const int32_t* face,
+               const double* tol, int32_t* visible, int32_t* status);
 int32_t vshbcb(const int32_t* bar, const int32_t* current, const double* p1, const double* p2, const double* line,
                const double* lower, const double* upper, const int32_t* own_present, const double* own_planes,
                const float* seg_box, const int32_t* coplanar, const int32_t* other, const int32_t* face,
@@ -150,6 +154,63 @@ TEST_F(SegmentCuts, AHoleIsWalkedOnlyWhereItsBoxMeetsTheSegment) {
                      &status),
               0);
     EXPECT_EQ(visible, c.visible) << c.what;
+  }
+}
+
+TEST_F(SegmentCuts, APolygonTestWhoseLoopListsTheHeapRefusesAnswersOneWithItsTrace) {
+  // A hiding face of 12000 sides, more than any other face of the program:
+  // the loop lists of each polygon test grow for it. Refused by the heap at
+  // each request in turn, a test answers 1 with its short trace and leaves
+  // the point's flag alone; let through, it finds the centre inside.
+  constexpr int kSides = 12000;
+  std::vector<kov::fx::Vec3> v;
+  std::vector<int32_t> loop;
+  std::vector<double> points;
+  for (int k = 0; k < kSides; ++k) {
+    const double a = 2.0 * 3.14159265358979323846 * k / kSides;
+    v.push_back({std::cos(a), std::sin(a), 0.0});
+    points.insert(points.end(), {std::cos(a), std::sin(a), 0.0});
+    loop.push_back(k + 1);
+  }
+  std::vector<double> block = kov::fx::polyhedral_block(v, {loop});
+  const int32_t face = kov::pb::Block(block.data()).first_subvolume_unit() + 2;
+  const Point centre = {0, 0, -1};
+  const double tol = 1.0e-9;
+  struct Case {
+    const char* trace;
+    std::function<int32_t(int32_t*, int32_t*)> run;
+  };
+  const Case cases[] = {
+      {"VSHPNC; ",
+       [&](int32_t* visible, int32_t* st) {
+         return vshpnc(centre.data(), points.data(), nullptr, block.data(), &face, &tol, visible, st);
+       }},
+      {"VSHPCX; ",
+       [&](int32_t* visible, int32_t* st) {
+         return vshpcx(centre.data(), points.data(), block.data(), &face, &tol, visible, st);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trace);
+    int refused = 0;
+    for (long k = 0;; ++k) {
+      ASSERT_LT(k, 100) << "the test never got through";
+      kov::test::traces().clear();
+      int32_t visible = -1, st = -1, r = -1;
+      kov::testing::heap_fails_after(k);
+      EXPECT_NO_THROW(r = c.run(&visible, &st));
+      kov::testing::heap_fails_after(-1);
+      if (r == 0) {
+        EXPECT_EQ(visible, 0);
+        break;
+      }
+      ++refused;
+      EXPECT_EQ(r, 1);
+      EXPECT_EQ(st, 36);
+      EXPECT_EQ(visible, -1);
+      EXPECT_TRUE(kov::test::traced(1, c.trace)) << kov::test::trace_dump();
+    }
+    EXPECT_GT(refused, 0);
   }
 }
 

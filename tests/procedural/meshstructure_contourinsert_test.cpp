@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "contourinsert_testing.h"
+#include "kov/lxsyscomd.h"
 #include "kov/meshheader.h"
 #include "kovfixtures.h"
+#include "kovheap_testing.h"
 #include "kovlxsystem_tables.h"
 #include "kovmaths_tables.h"
 #include "kovmeshstructure.h"
@@ -420,6 +424,98 @@ TEST(ContourPrefilter, GridBarsFarFromEveryContourPieceLeaveTheLists) {
   int32_t rows2[] = {1, 0, 0, 2, 0, 3, 3, 0, 1};
   ASSERT_EQ(ct::prefilter(1, w.data(), static_cast<int32_t>(w.size()), bars, abs, boxes, 1, rows2, heads, &status), 0);
   EXPECT_EQ(heads[1], 3);
+}
+
+TEST(ContourPrefilter, AHeapThatRunsOutOnThePieceBoxesAnswers36AtTheStepOfTheTableItRefused) {
+  // The prefilter of the case above with the heap refusing each of its
+  // requests in turn: the lists of a whole run, or 36 and the short trace
+  // at step 1 (the piece boxes and their vertex sequence) or 2 (the
+  // sequence's own routine refused) with the lists as they were, and no
+  // exception out of the routine.
+  std::vector<int32_t> w(6 * 2 + 5 * 2 + 7 * 2, 0);
+  w[0] = 18, w[1] = 1, w[12] = 12, w[13] = 1, w[22] = 7, w[23] = 1;
+  w[32] = 3, w[33] = 1, w[34] = 2, w[35] = 3;
+  const int32_t bars[] = {1, 2, 1, 2, 3, 1, 3, 1, 1};
+  const double abs[] = {1.2, 1.2, 1.4, 1.2, 1.4, 1.5};
+  const double boxes[] = {1.3, 1.3, 1.0, 2.0, 0, 1, 1.8, 1.9, 1.8, 1.9, 0, 1, 1.4, 1.6, 1.5, 1.7, 0, 1};
+  const std::vector<int32_t> heads0 = {1 | (1 << 16), 3}, rows0 = {1, 0, 0, 2, 0, 1, 3, 0, 2};
+  std::set<int32_t> steps;
+  for (long k = 0;; ++k) {
+    ASSERT_LT(k, 100) << "the prefilter never got through";
+    SCOPED_TRACE(k);
+    std::vector<int32_t> heads = heads0, rows = rows0;
+    int32_t status = -1, r = -1;
+    kov::test::traces().clear();
+    kov::testing::heap_fails_after(k);
+    EXPECT_NO_THROW(r = ct::prefilter(1, w.data(), static_cast<int32_t>(w.size()), bars, abs, boxes, 1, rows.data(),
+                                      heads.data(), &status));
+    kov::testing::heap_fails_after(-1);
+    if (r == 0) {
+      EXPECT_EQ(heads[1], 3);
+      EXPECT_EQ(rows[2 * 3 + 2], 1);
+      break;
+    }
+    EXPECT_EQ(status, 36);
+    for (const int32_t step : {1, 2})
+      if (kov::test::traced(step, "YSZCFJ; ")) steps.insert(step);
+    EXPECT_EQ(heads, heads0);
+    EXPECT_EQ(rows, rows0);
+  }
+  EXPECT_TRUE(steps.count(1)) << kov::test::trace_dump();
+}
+
+TEST(SplitVertices, AVertexIsStoredWithinOneDoublingOfItsTablesAndRefusedBeyondIt) {
+  // Tables of 4 rows: a vertex number up to 4 is written in place, up to 8
+  // after one doubling; 10 (two and a half times the room) is refused by
+  // the table write (66) at the step of the table, and so is 0.
+  struct Case {
+    int32_t n, result, status, capacity;
+  };
+  const double point[3] = {1.0, 2.0, 3.0}, uv[2] = {0.25, 0.75};
+  const int32_t cell[2] = {3, 2};
+  for (const Case& c : {Case{4, 0, 0, 4}, Case{7, 0, 0, 8}, Case{10, 1, 66, 8}, Case{0, 1, 66, 4}}) {
+    SCOPED_TRACE(c.n);
+    const int32_t length = 24, four = 4;
+    int32_t vertices = 0, params = 0, st = 0;
+    ASSERT_EQ(yutini(&length, &four, &vertices, &st), 0);
+    ASSERT_EQ(yutini(&length, &four, &params, &st), 0);
+    kov::test::traces().clear();
+    int32_t vbase = 0, pbase = 0, status = -1;
+    EXPECT_EQ(ct::store_vertex(c.n, point, uv, cell, &vertices, &params, &vbase, &pbase, &status), c.result);
+    EXPECT_EQ(status, c.status);
+    int32_t l = 0, capacity = 0;
+    yutinf(&vertices, &l, &capacity, &st);
+    EXPECT_EQ(capacity, c.capacity);
+    if (c.result == 0) {
+      const auto v = kov::test::table_of<std::array<double, 3>>(vertices);
+      EXPECT_EQ(v[static_cast<std::size_t>(c.n - 1)], (std::array<double, 3>{1.0, 2.0, 3.0}));
+      unsigned char row[24];
+      const int32_t one = 1;
+      ASSERT_EQ(yutrea(&params, &c.n, &one, row, &st), 0);
+      double pu = 0, pv = 0;
+      int16_t iu = 0, iv = 0;
+      int32_t nusup = 0;
+      std::memcpy(&pu, row, 8), std::memcpy(&pv, row + 8, 8), std::memcpy(&iu, row + 16, 2);
+      std::memcpy(&iv, row + 18, 2), std::memcpy(&nusup, row + 20, 4);
+      EXPECT_EQ(pu, 0.25);
+      EXPECT_EQ(pv, 0.75);
+      EXPECT_EQ(iu, 3);
+      EXPECT_EQ(iv, 2);
+      EXPECT_EQ(nusup, 1);
+      // The bases name the tables' first elements in the 8-byte view.
+      double x = 0.0, pu0 = 0.0;
+      std::memcpy(&x, dynar + 8 * (static_cast<std::ptrdiff_t>(vbase) - 1 + 3 * (c.n - 1)), 8);
+      std::memcpy(&pu0, dynar + 8 * (static_cast<std::ptrdiff_t>(pbase) - 1 + 3 * (c.n - 1)), 8);
+      EXPECT_EQ(x, 1.0);
+      EXPECT_EQ(pu0, 0.25);
+    } else {
+      char text[31];
+      std::snprintf(text, sizeof text, "ICOD =%12d( YSZSSC  );", 4);
+      EXPECT_TRUE(kov::test::traced(66 + 4000, text)) << kov::test::trace_dump();
+    }
+    yutend(&vertices, &st);
+    yutend(&params, &st);
+  }
 }
 
 // The bar numbers of a graph's edges.

@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "facework_testing.h"
+#include "kovheap_testing.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kov/meshheader.h"
@@ -935,6 +937,114 @@ TEST_F(FaceMesher, AnItemEntryOfTheSecondLoopBeforeTheFirstLoopFailsTheContours)
     ft::empty_tables();
     yszyuf(&st);
   }
+}
+
+TEST_F(FaceMesher, AHeapThatRunsOutInTheFaceStepsAnswers36AtTheStepOfTheTableItRefused) {
+  // The face mesher run with the heap refusing each of its requests in
+  // turn. A refusal inside the packing of the face mesh record answers 36
+  // with the packer's step (1 the grid part, 2 the vertex part, 3 the
+  // contour part, 4 the cell part's packer failed, 5 the record), and the
+  // cell part's own packer reports its step (1 its scratch lists, 2 the
+  // part); a refused crossing list of the contour cut answers 36 at its
+  // step 8 (1000 x step + status); no exception leaves them. Refusals met
+  // in the face's other steps are not this test's subject.
+  const int32_t face = polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+  int32_t status = -1;
+  kov::testing::heap_fails_after(-1);
+  ASSERT_EQ(ft::run_face_mesher(m_.id(face), 0.25, 0.5, &status), 0);
+  const long served = kov::testing::heap_fails_after(-1);
+  ft::empty_tables();
+  std::set<int32_t> packer, cells;
+  bool crossings = false;
+  for (long k = 0; k < served; ++k) {
+    SCOPED_TRACE(k);
+    kov::test::traces().clear();
+    status = -1;
+    bool thrown = false;
+    kov::testing::heap_fails_after(k);
+    try {
+      ft::run_face_mesher(m_.id(face), 0.25, 0.5, &status);
+    } catch (const std::bad_alloc&) {
+      thrown = true;
+    }
+    kov::testing::heap_fails_after(-1);
+    ft::empty_tables();
+    for (const auto& [code, name] : kov::test::traces()) {
+      if (name == "YSZFS1  ") packer.insert(code);
+      if (name == "YSZFS2  ") cells.insert(code);
+      if (name == "YSZFA7;" && code == 8036) crossings = true;
+      if (name == "YSZFS1  " || name == "YSZFS2  " || name == "YSZFA7;") {
+        EXPECT_FALSE(thrown);
+        EXPECT_EQ(status, 36);
+      }
+    }
+  }
+  EXPECT_EQ(packer, (std::set<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(cells.count(1)) << kov::test::trace_dump();
+  EXPECT_TRUE(crossings);
+}
+
+TEST_F(FaceMesher, AFaceMeshedAfterOneTheHeapRanOutOnIsMeshedAsAlone) {
+  // The structure writer run on a face with the heap refusing each of its
+  // requests in turn, then once more with the heap let through: whatever
+  // the refused run left, the next one starts on empty face tables and
+  // gives the structure of the face meshed alone. The refused runs keep
+  // neither a work table (the boundary scratch of a face of more than 50
+  // items among them) nor a structure.
+  std::vector<std::array<double, 2>> ring;
+  for (int k = 0; k < 51; ++k) {
+    const double a = 2.0 * 3.14159265358979323846 * k / 51;
+    ring.push_back({0.5 + 0.3 * std::cos(a), 0.5 + 0.3 * std::sin(a)});
+  }
+  struct Case {
+    const char* what;
+    int32_t face;
+  };
+  const Case cases[] = {{"a square of four items", polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}})},
+                        {"a ring of 51 items", polygon_face(ring)}};
+  int32_t st = 0;
+  yszyui(&st);
+  const int32_t row2 = 0, normals = 0;
+  const double sag = 0.25, step = 0.5;
+  using namespace kov::mesh;
+  // The counts and the vertices of a structure.
+  auto summary = [](int32_t structure) {
+    const auto rows = kov::test::rows_of(structure);
+    std::vector<double> out;
+    for (int r : {kVertices, kCells, kBars, kBarsNumbered, kBlocks, kContours}) out.push_back(rows[r - 1]);
+    for (const auto& v : kov::test::table_of<std::array<double, 3>>(rows[kVertexTable - 1]))
+      out.insert(out.end(), v.begin(), v.end());
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t id = m_.id(c.face);
+    int32_t structure = 0, status = -1;
+    kov::testing::heap_fails_after(-1);
+    ASSERT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 0) << status;
+    const long served = kov::testing::heap_fails_after(-1);
+    const std::vector<double> alone = summary(structure);
+    yszend(&structure, &st);
+    const int32_t before = kov::test::work_tables();
+    for (long k = 0; k < served; ++k) {
+      SCOPED_TRACE(k);
+      structure = 0, status = -1;
+      kov::testing::heap_fails_after(k);
+      const int32_t r = yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status);
+      kov::testing::heap_fails_after(-1);
+      if (r != 0) {
+        EXPECT_EQ(structure, 0);
+      } else {
+        yszend(&structure, &st);
+      }
+      EXPECT_EQ(kov::test::work_tables(), before);
+      structure = 0;
+      ASSERT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 0) << status;
+      EXPECT_EQ(summary(structure), alone);
+      yszend(&structure, &st);
+    }
+  }
+  yszyuf(&st);
 }
 
 TEST_F(FaceMesher, AFaceOfManyItemsTakesItsBoundaryScratchAndGivesItBack) {

@@ -149,6 +149,8 @@ TEST_F(TriangleGroups, FansStripsAndSeparateTriangles) {
       {"the same in one group", 4, {{1, 2, 3}, {3, 2, 4}}, 1, {{2, 1, 2, 3, 3, 2, 4}}},
       {"an inner vertex of seven edges: a fan closing on its first rim vertex", 8, fan7, 0,
        {{3, 1, 8, 2, 3, 4, 5, 6, 7, 8}}},
+      {"a chain walked longer backward: the strip starts in the second triangle, the first comes out alone", 6,
+       {{1, 2, 3}, {1, 3, 4}, {4, 3, 5}, {4, 5, 6}}, 0, {{1, 1, 3, 4, 5, 6}, {2, 1, 2, 3}}},
       {"a closed group without a border: separate triangles", 4, {{1, 2, 3}, {1, 3, 4}, {1, 4, 2}, {2, 4, 3}}, 0,
        {{2, 1, 2, 3, 1, 3, 4, 1, 4, 2, 2, 4, 3}}},
       {"a quadrilateral cell gives no group", 4, {{1, 2, 3, 4}}, 0, {}},

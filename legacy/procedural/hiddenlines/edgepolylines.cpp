@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "hl_meshing.h"
@@ -232,17 +233,30 @@ int32_t yszfap(int32_t* list, double* base, double* polylines, int32_t* free_fla
   *status = 0;
   *free_flag = 0;
   std::vector<double*> blocks;
-  if (!face_blocks(list, base, &blocks)) return fail_icod(status, 3999, 1, "YSZFAP");
-  // Bars of all blocks numbered one after the other.
-  std::vector<int32_t> first(blocks.size() + 1, 1);
-  for (std::size_t k = 0; k < blocks.size(); ++k) first[k + 1] = first[k] + pb::Block(blocks[k]).nb();
-  std::vector<int32_t> sides(6 * static_cast<std::size_t>(std::max(first.back() - 1, 1)), 0);
+  std::vector<int32_t> first, sides;
+  std::vector<EdgePolyline> pls;
+  // A refused work table answers 36 at its step (1 the bars' numbering,
+  // 2 their side records) rather than leaving the routine as an exception.
+  int32_t step = 1;
+  try {
+    if (!face_blocks(list, base, &blocks)) return fail_icod(status, 3999, 1, "YSZFAP");
+    // Bars of all blocks numbered one after the other.
+    first.assign(blocks.size() + 1, 1);
+    for (std::size_t k = 0; k < blocks.size(); ++k) first[k + 1] = first[k] + pb::Block(blocks[k]).nb();
+    step = 2;
+    sides.assign(6 * static_cast<std::size_t>(std::max(first.back() - 1, 1)), 0);
+  } catch (const std::bad_alloc&) {
+    return fail_icod(status, 36, step, "YSZFAP");
+  }
   for (std::size_t k = 0; k < blocks.size(); ++k)
     if (vshpla(blocks[k], sides.data() + 6 * static_cast<std::size_t>(first[k] - 1), status) != 0)
       return fail_icod(status, *status, 3, "YSZFAP");
   if (field(polylines, 1) == 0) return 0;
-  std::vector<EdgePolyline> pls;
-  if (!edge_polylines(polylines, INT32_MAX, &pls)) return fail_icod(status, 3999, 4, "YSZFAP");
+  try {
+    if (!edge_polylines(polylines, INT32_MAX, &pls)) return fail_icod(status, 3999, 4, "YSZFAP");
+  } catch (const std::bad_alloc&) {
+    return fail_icod(status, 36, 2, "YSZFAP");
+  }
   const int32_t nblocks = static_cast<int32_t>(blocks.size());
   for (EdgePolyline& p : pls) {
     if (p.face(2) == 0) *free_flag = -1;

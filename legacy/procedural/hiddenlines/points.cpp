@@ -1,6 +1,7 @@
 // Visibility of a single point of an edge: hidden when it lies behind the
 // plane of a hiding face and strictly inside its polygon seen along z.
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "hl_cuts.h"
@@ -39,8 +40,11 @@ int32_t vshipp(const double* pl, const double* point, const double* tol, int32_t
   return 0;
 }
 
+// The loop lists of the two polygon tests grow with the largest loop met; a
+// growth the heap refuses answers 1 with the test's short trace, and the
+// caller goes on with its next hiding face, the point keeping its flag.
 int32_t vshpcx(const double* point, const double* points, const double* block, const int32_t* face,
-               const double* tol, int32_t* visible, int32_t* status) {
+               const double* tol, int32_t* visible, int32_t* status) try {
   *status = 0;
   (void)tol;
   static FaceLoops loops;
@@ -48,10 +52,12 @@ int32_t vshpcx(const double* point, const double* points, const double* block, c
   if (loops.count() == 0 || loops.size(0) < 3) return 0;
   if (loop_position(point, points, loops.at(0), loops.size(0)) == -1) *visible = 0;
   return 0;
+} catch (const std::bad_alloc&) {
+  return fail_short(status, 36, 1, "VSHPCX; ");
 }
 
 int32_t vshpnc(const double* point, const double* points, const int32_t* holes, const double* block,
-               const int32_t* face, const double* tol, int32_t* visible, int32_t* status) {
+               const int32_t* face, const double* tol, int32_t* visible, int32_t* status) try {
   *status = 0;
   (void)tol;
   static FaceLoops loops;
@@ -75,6 +81,8 @@ int32_t vshpnc(const double* point, const double* points, const int32_t* holes, 
   }
   if (hidden) *visible = 0;
   return 0;
+} catch (const std::bad_alloc&) {
+  return fail_short(status, 36, 1, "VSHPNC; ");
 }
 
 int32_t vshpch(const double* point, const int32_t* list_a, const int32_t* list_a2, int32_t* visible,

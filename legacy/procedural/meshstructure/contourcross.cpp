@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "kovmaths_numeric.h"
@@ -321,44 +322,56 @@ int32_t yszcfj(const int32_t* ncontours, const unsigned char* contours, int64_t 
   auto holds = [&](int32_t a, int64_t units) { return a >= 1 && 8LL * (a - 1 + units) <= contour_bytes; };
   auto unit = [&](int32_t a) { return const_cast<unsigned char*>(contours) + 8 * static_cast<std::ptrdiff_t>(a - 1); };
   std::vector<std::array<double, 4>> pieces;
-  std::vector<int32_t> seq(101);
+  std::vector<int32_t> seq;
+  // The vertex sequence, the piece's bar list and the piece boxes grow on
+  // the heap: a growth it refuses answers 36 at step 1 (at step 2 inside
+  // the sequence of a list).
+  int32_t step = 1;
   const int32_t two = 2;
-  int32_t a = 1;
-  for (int32_t c = 1; c <= *ncontours && holds(a, 6); ++c) {
-    const unsigned char* cr = unit(a);
-    int32_t la = a + 6;
-    for (int32_t l = 1; l <= wd(cr, 2) && holds(la, 5); ++l) {
-      const unsigned char* lr = unit(la);
-      int32_t pa = la + 5;
-      for (int32_t p = 1; p <= wd(lr, 2) && holds(pa, 6); ++p) {
-        unsigned char* pr = unit(pa);
-        const int32_t n = wd(pr, 11);
-        if (wd(pr, 2) >= 1 && n >= 1 && holds(pa, (11 + n + 1) / 2)) {
-          if (static_cast<int32_t>(seq.size()) < n + 1) seq.resize(static_cast<std::size_t>(n) + 1);
-          std::vector<int32_t> list(static_cast<std::size_t>(n));
-          for (int32_t q = 0; q < n; ++q) list[static_cast<std::size_t>(q)] = wd(pr, 12 + q);
-          if (yszmas(&two, &n, list.data(), reinterpret_cast<const int32_t*>(bar_table), nullptr, seq.data(), nullptr,
-                     status) != 0)
-            return short_trace(status, 2, name);
-          const double* f = abs + 2 * (seq[0] - 1);
-          std::array<double, 4> box = {f[0], f[0], f[1], f[1]};
-          for (int32_t q = 1; q < n; ++q) {
-            const double* x = abs + 2 * (seq[static_cast<std::size_t>(q)] - 1);
-            box[0] = std::min(box[0], x[0]), box[1] = std::max(box[1], x[0]);
-            box[2] = std::min(box[2], x[1]), box[3] = std::max(box[3], x[1]);
+  try {
+    seq.resize(101);
+    int32_t a = 1;
+    for (int32_t c = 1; c <= *ncontours && holds(a, 6); ++c) {
+      const unsigned char* cr = unit(a);
+      int32_t la = a + 6;
+      for (int32_t l = 1; l <= wd(cr, 2) && holds(la, 5); ++l) {
+        const unsigned char* lr = unit(la);
+        int32_t pa = la + 5;
+        for (int32_t p = 1; p <= wd(lr, 2) && holds(pa, 6); ++p) {
+          unsigned char* pr = unit(pa);
+          const int32_t n = wd(pr, 11);
+          if (wd(pr, 2) >= 1 && n >= 1 && holds(pa, (11 + n + 1) / 2)) {
+            if (static_cast<int32_t>(seq.size()) < n + 1) seq.resize(static_cast<std::size_t>(n) + 1);
+            std::vector<int32_t> list(static_cast<std::size_t>(n));
+            for (int32_t q = 0; q < n; ++q) list[static_cast<std::size_t>(q)] = wd(pr, 12 + q);
+            step = 2;
+            if (yszmas(&two, &n, list.data(), reinterpret_cast<const int32_t*>(bar_table), nullptr, seq.data(), nullptr,
+                       status) != 0)
+              return short_trace(status, 2, name);
+            step = 1;
+            const double* f = abs + 2 * (seq[0] - 1);
+            std::array<double, 4> box = {f[0], f[0], f[1], f[1]};
+            for (int32_t q = 1; q < n; ++q) {
+              const double* x = abs + 2 * (seq[static_cast<std::size_t>(q)] - 1);
+              box[0] = std::min(box[0], x[0]), box[1] = std::max(box[1], x[0]);
+              box[2] = std::min(box[2], x[1]), box[3] = std::max(box[3], x[1]);
+            }
+            box[0] -= std::fabs(box[0]) * 1e-6, box[1] += std::fabs(box[1]) * 1e-6;
+            box[2] -= std::fabs(box[2]) * 1e-6, box[3] += std::fabs(box[3]) * 1e-6;
+            const float fb[6] = {static_cast<float>(box[0]), static_cast<float>(box[1]), static_cast<float>(box[2]),
+                                 static_cast<float>(box[3]), 0.0f, 1.0f};
+            put_box(pr, 5, fb);
+            pieces.push_back({fb[0], fb[1], fb[2], fb[3]});
           }
-          box[0] -= std::fabs(box[0]) * 1e-6, box[1] += std::fabs(box[1]) * 1e-6;
-          box[2] -= std::fabs(box[2]) * 1e-6, box[3] += std::fabs(box[3]) * 1e-6;
-          const float fb[6] = {static_cast<float>(box[0]), static_cast<float>(box[1]), static_cast<float>(box[2]),
-                               static_cast<float>(box[3]), 0.0f, 1.0f};
-          put_box(pr, 5, fb);
-          pieces.push_back({fb[0], fb[1], fb[2], fb[3]});
+          pa += std::max(wd(pr, 1), 1);
         }
-        pa += std::max(wd(pr, 1), 1);
+        la += std::max(wd(lr, 1), 1);
       }
-      la += std::max(wd(lr, 1), 1);
+      a += std::max(wd(cr, 1), 1);
     }
-    a += std::max(wd(cr, 1), 1);
+  } catch (const std::bad_alloc&) {
+    *status = 36;
+    return short_trace(status, step, name);
   }
   for (int32_t r = 1; r <= *nheads; ++r) {
     int32_t* head = heads + 2 * (r - 1);

@@ -6,6 +6,7 @@
 // within the sag.
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "kovlxsystem.h"
@@ -85,27 +86,33 @@ int32_t yszfa7(const int32_t* first_loop, int32_t* /*a0*/, int32_t* /*a1*/, doub
       const double ua = gu(va), vA = gv(va), ub = gu(ve), vB = gv(ve);
       const double fa = gd(va, vert::FU), fb = gd(ve, vert::FU), pa = gd(va, vert::FV), pb = gd(ve, vert::FV);
       list.clear();
-      if (ia != ib || ja != jb) {
-        if (ia != ib && ua != ub) {
-          const int32_t lo = std::min(ia, ib);
-          int32_t hi = std::max(ia, ib);
-          if ((ib > ia ? fb : fa) == 0.0) hi -= 1;
-          for (int32_t k = lo + 1; k <= hi; ++k) {
-            const double t = (k - ua) / (ub - ua);
-            list.push_back({double(k), vA == vB ? vA : vA + (k - ua) * (vB - vA) / (ub - ua), t, double(k)});
+      // The crossing list grows on the heap; a growth it refuses is step 8.
+      try {
+        if (ia != ib || ja != jb) {
+          if (ia != ib && ua != ub) {
+            const int32_t lo = std::min(ia, ib);
+            int32_t hi = std::max(ia, ib);
+            if ((ib > ia ? fb : fa) == 0.0) hi -= 1;
+            for (int32_t k = lo + 1; k <= hi; ++k) {
+              const double t = (k - ua) / (ub - ua);
+              list.push_back({double(k), vA == vB ? vA : vA + (k - ua) * (vB - vA) / (ub - ua), t, double(k)});
+            }
+          }
+          if (ja != jb && vA != vB) {
+            int32_t lo = 0, hi = 0;
+            if (ja < jb)
+              lo = ja + 1, hi = pb == 0.0 ? jb - 1 : jb;
+            else
+              lo = jb + 1, hi = pa == 0.0 ? ja - 1 : ja;
+            for (int32_t k = lo; k <= hi; ++k) {
+              const double t = (k - vA) / (vB - vA);
+              const double u = ua == ub ? ua : ua + (k - vA) * (ub - ua) / (vB - vA);
+              list.push_back({u, double(k), t, -double(k)});
+            }
           }
         }
-        if (ja != jb && vA != vB) {
-          int32_t lo = 0, hi = 0;
-          if (ja < jb)
-            lo = ja + 1, hi = pb == 0.0 ? jb - 1 : jb;
-          else
-            lo = jb + 1, hi = pa == 0.0 ? ja - 1 : ja;
-          for (int32_t k = lo; k <= hi; ++k) {
-            const double t = (k - vA) / (vB - vA);
-            list.push_back({ua == ub ? ua : ua + (k - vA) * (ub - ua) / (vB - vA), double(k), t, -double(k)});
-          }
-        }
+      } catch (const std::bad_alloc&) {
+        return fail(36, 8);
       }
       if (!list.empty()) {
         std::stable_sort(list.begin(), list.end(), [](const Crossing& x, const Crossing& y) { return x.t < y.t; });

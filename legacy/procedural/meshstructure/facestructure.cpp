@@ -11,6 +11,7 @@
 
 #include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
+#include "kov/outofmemory.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
@@ -487,6 +488,13 @@ KOV_EXTERN_C int32_t ysznew(const int32_t* face, const double* sag, const double
                             int32_t* structure, int32_t* status) {
   *status = 0;
   int32_t fail_step = 0;
+  // The heap running out inside the face's steps: the face tables are
+  // emptied all the same, so that the next face starts on empty tables
+  // (the structure goes with the writer's own release).
+  const kov::ReleaseOnUnwind empty([] {
+    const int32_t one = 1;
+    yszfi0(&one);
+  });
   if (yszfa1(face, sag, step, status), *status != 0)
     fail_step = 1;
   else if (yszfs3(face, normals, structure, status), *status != 0)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kov/kovcurves.h"
+#include "kov/outofmemory.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
@@ -144,6 +145,11 @@ int32_t yszfa1(const int32_t* face, const double* sag, const double* step, int32
     if (altes(g_words, &kind, &size, &index, &handle) != 0) return fa1_fail(status, 36, 5);
     scratch = kov::legacy_elem(g_words, index);
   }
+  // The boundary scratch goes back also when the heap runs out inside the
+  // face's steps.
+  const kov::ReleaseOnUnwind release([&] {
+    if (handle != 0) detes(&handle);
+  });
   int32_t fail_step = 0;
   auto run = [&]() -> void {
     int32_t* senses = scratch;

@@ -162,12 +162,18 @@ int32_t yszssc(const int32_t* n, const double* point, const double* uv, const in
     }
     Table tt;
     if (!tt.open(*t, status)) return kov::ms::icod(status, pass == 0 ? 3 : 7, name);
-    if (*n < 1 || *n > tt.capacity) return kov::ms::icod(status, 4777, pass == 0 ? 4 : 8, name);
     (pass == 0 ? *vbase : *pbase) = static_cast<int32_t>((tt.base - dynar) / 8) + 1;
+    // The row goes in through the table write, which refuses an element
+    // beyond the table's room with its own status (66); both tables hold
+    // rows of 24 bytes, one row written from a row of that size.
+    if (tt.length != 24) return kov::ms::icod(status, 4777, pass == 0 ? 4 : 8, name);
+    unsigned char row_[24] = {};
     if (pass == 0)
-      std::memcpy(tt.at(*n), point, 24);
+      std::memcpy(row_, point, 24);
     else
-      kov::ms::set_param(tt.at(*n), uv[0], uv[1], cell[0], cell[1], 1);
+      kov::ms::set_param(row_, uv[0], uv[1], cell[0], cell[1], 1);
+    const int32_t one = 1;
+    if (yutwri(t, n, &one, row_, status) != 0) return kov::ms::icod(status, pass == 0 ? 4 : 8, name);
   }
   return 0;
 }

@@ -46,6 +46,10 @@ KOV_EXPORT int32_t sample(int32_t surface, int32_t contours, const double* value
 // new cell table of `units` 8-byte units (grown as they need); cells out,
 // its cell count, the tables of the kept part given back.
 KOV_EXPORT int32_t domain_cells(int32_t structure, int32_t units, int32_t* cells, int32_t* count, int32_t* status);
+// Vertex n stored in a vertex table and a parameter-value table (either
+// may be 0), their first elements' indexes out.
+KOV_EXPORT int32_t store_vertex(int32_t n, const double* point, const double* uv, const int32_t* cell,
+                                int32_t* vertices, int32_t* params, int32_t* vbase, int32_t* pbase, int32_t* status);
 // The rest of the face fallback on it: the bar merge and the boxes.
 KOV_EXPORT int32_t complete(int32_t structure, int32_t* status);
 }  // namespace kov::msc::testing
