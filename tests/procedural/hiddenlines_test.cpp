@@ -334,11 +334,10 @@ TEST_F(HiddenLines, PolylineBehindACubeIsHiddenWhereTheCubeCoversIt) {
 }
 
 TEST_F(HiddenLines, AHeapThatRunsOutInTheFillingStepAnswers36AtTheStepOfTheTableItRefused) {
-  // A cube and a wire behind it, run with the heap refusing each of its
-  // requests in turn: the filling step and its hiding-face writer answer
+  // Two scenes run with the heap refusing each of their requests in turn: the filling step and its hiding-face writer answer
   // 36 at the step of the list refused (the writer's bars for the clipping
-  // 5, its attribute pairs 14; the writer's failure 2 of the step), traced,
-  // rather than ending the run as an
+  // 5, its attribute pairs 14; the step's ordinal sort table 1, the
+  // writer's failure 2), traced, rather than ending the run as an
   // exception; every table is given back (the fixture counts them).
   const Vec x = {1 / kS2, -1 / kS2, 0}, z = {1 / kS3, 1 / kS3, 1 / kS3};
   Vec a, b;
@@ -364,7 +363,7 @@ TEST_F(HiddenLines, AHeapThatRunsOutInTheFillingStepAnswers36AtTheStepOfTheTable
     const char* routine;
     int32_t step;
   };
-  const Step expected[] = {{"VSHWSO", 5}, {"VSHWSO", 14}, {"VSHWFR", 2}};
+  const Step expected[] = {{"VSHWSO", 5}, {"VSHWSO", 14}, {"VSHWFR", 1}, {"VSHWFR", 2}};
   std::vector<bool> seen(std::size(expected), false);
   for (std::size_t scene = 0; scene < tables.size(); ++scene) {
     const long served = run(scene, -1).second;
