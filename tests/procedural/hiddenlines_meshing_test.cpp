@@ -325,6 +325,52 @@ TEST_F(HiddenLineMeshing, FreeEdgeMarkIsNotOverwrittenByAPolylineBetweenFaces) {
   EXPECT_EQ(field(data + polyblocks_[1], 1), 2);
 }
 
+TEST_F(HiddenLineMeshing, AHeapThatRunsOutWhileMarkingOneSidedBarsAnswers36AtTheListItRefused) {
+  // The one-sided bars' marking, run with the heap refusing each of its
+  // requests in turn: A's bar 2 marked 6 by a whole run, or 36 at the step
+  // of the list refused (1 the face blocks, 2 the polylines), traced, no
+  // exception out of the routine and no bar marked.
+  Polygon a(kSquareA, {{2}}), b(kSquareB, {{4}});
+  blocks({&a, &b}, {{1, 2, 1, 1, 900}, {1, 0, 1, 0, 902}});
+  const int32_t before = attr(face_block(1), 2);
+  ASSERT_NE(before, 6);
+  auto unmark = [&] {
+    pb::Block blk = face_block(1);
+    blk.set_i16(pb::unit_byte(blk.ibar()) + pb::kBarBytes + 4u, static_cast<int16_t>(before));
+  };
+  int32_t st = -1;
+  kov::testing::heap_fails_after(-1);
+  ASSERT_EQ(yszcbb(list_, data, polylines(), &st), 0);
+  const long served = kov::testing::heap_fails_after(-1);
+  ASSERT_EQ(attr(face_block(1), 2), 6);
+  ASSERT_GT(served, 0);
+  std::set<int32_t> steps;
+  for (long k = 0; k < served; ++k) {
+    SCOPED_TRACE(k);
+    unmark();
+    kov::test::traces().clear();
+    kov::testing::heap_fails_after(k);
+    int32_t r = -1;
+    EXPECT_NO_THROW(r = yszcbb(list_, data, polylines(), &st));
+    kov::testing::heap_fails_after(-1);
+    if (r == 0) {
+      EXPECT_EQ(attr(face_block(1), 2), 6);
+      continue;
+    }
+    EXPECT_EQ(st, 36);
+    EXPECT_EQ(attr(face_block(1), 2), before);
+    int32_t step = 0;
+    for (int32_t c : {1, 2}) {
+      char text[31];
+      std::snprintf(text, sizeof text, "ICOD =%12d( YSZCBB  );", c);
+      if (kov::test::traced(36 + 1000 * c, text)) step = c;
+    }
+    EXPECT_NE(step, 0) << kov::test::trace_dump();
+    steps.insert(step);
+  }
+  EXPECT_EQ(steps, (std::set<int32_t>{1, 2}));
+}
+
 TEST_F(HiddenLineMeshing, ShorterSideIsPlacedAlongTheLongerByExactEndPoints) {
   // B's edge runs in two bars through (1, 0.5), A's contour has one bar
   // from (1, 0) to a point that is (1, 0.5) exactly or one bit above it.

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kov/lxsyscomd.h"
@@ -17,6 +19,7 @@
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovhiddenlines.h"
+#include "kovheap_testing.h"
 #include "kovprocedural_testing.h"
 #include "kovlxgutil_hiddenlines.h"
 #include "kovlxsystem.h"
@@ -328,6 +331,55 @@ TEST_F(HiddenLines, PolylineBehindACubeIsHiddenWhereTheCubeCoversIt) {
     }
   }
   EXPECT_EQ(visible, 2);
+}
+
+TEST_F(HiddenLines, AHeapThatRunsOutInTheFillingStepAnswers36AtTheStepOfTheTableItRefused) {
+  // Two scenes run with the heap refusing each of their requests in turn: the filling step and its hiding-face writer answer
+  // 36 at the step of the list refused (the writer's bars for the clipping
+  // 5, its attribute pairs 14; the step's ordinal sort table 1, the
+  // writer's failure 2), traced, rather than ending the run as an
+  // exception; every table is given back (the fixture counts them).
+  const Vec x = {1 / kS2, -1 / kS2, 0}, z = {1 / kS3, 1 / kS3, 1 / kS3};
+  Vec a, b;
+  for (int c = 0; c < 3; ++c) {
+    a[c] = -2 * x[c] - 3 * z[c];
+    b[c] = 2 * x[c] - 3 * z[c];
+  }
+  // The cube and the wire; the cube whose edges are polylines on its
+  // faces (the records that need the ordinal sort table).
+  const std::vector<std::vector<std::vector<double>>> tables = {{unit_cube_table(), wire_table(a, b)},
+                                                                {cube_with_edges_table()}};
+  auto run = [&](std::size_t scene, long fail_at) {
+    std::vector<kov::test::PolyhedraHost::Instance> in = {{0, {0, 0, 0}}};
+    if (tables[scene].size() > 1) in.push_back({1, {0, 0, 0}});
+    kov::test::PolyhedraHost host(tables[scene], in);
+    kov::test::traces().clear();
+    kov::testing::heap_fails_after(fail_at);
+    EXPECT_NO_THROW(host.StartComputation());
+    const long served = kov::testing::heap_fails_after(-1);
+    return std::make_pair(host.LastStatus(), served);
+  };
+  struct Step {
+    const char* routine;
+    int32_t step;
+  };
+  const Step expected[] = {{"VSHWSO", 5}, {"VSHWSO", 14}, {"VSHWFR", 1}, {"VSHWFR", 2}};
+  std::vector<bool> seen(std::size(expected), false);
+  for (std::size_t scene = 0; scene < tables.size(); ++scene) {
+    const long served = run(scene, -1).second;
+    ASSERT_GT(served, 0);
+    for (long k = 0; k < served; ++k) {
+      SCOPED_TRACE(k);
+      if (run(scene, k).first == 0) continue;
+      for (std::size_t i = 0; i < std::size(expected); ++i) {
+        char text[31];
+        std::snprintf(text, sizeof text, "ICOD =%12d( %-8s);", expected[i].step, expected[i].routine);
+        if (kov::test::traced(36 + 1000 * expected[i].step, text)) seen[i] = true;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < std::size(expected); ++i)
+    EXPECT_TRUE(seen[i]) << expected[i].routine << " step " << expected[i].step;
 }
 
 // The unit square z = 0 as a face entry (face element 100) whose four bars

@@ -8,11 +8,13 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "kov/meshheader.h"
 #include "kovfixtures.h"
+#include "kovheap_testing.h"
 #include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"
 #include "kovprocedural_testing.h"
@@ -123,6 +125,46 @@ TEST_F(TriangleCopy, PlaneFaceWithAHoleBecomesARingOfTriangles) {
   EXPECT_NEAR(area, 16.0 - 4.0, 1e-9);
   for (int k = 8; k < 16; ++k) EXPECT_EQ(bars[static_cast<std::size_t>(k)][2], 2);
   yszend(&copy, &status);
+  yszend(&source, &status);
+}
+
+TEST_F(TriangleCopy, AHeapThatRunsOutWhileTriangulatingACellWithAHoleFailsTheCopyAtTheTableItRefused) {
+  // The ring of the plane face with a hole, copied with the heap refusing
+  // each of its requests in turn: the triangulation of the cell answers at
+  // the step of the list refused (2 its bar numbers and vertex map, 3 its
+  // source vertices, 5 the copies the normal reads) with its short trace,
+  // and the copy fails with 4775 at step 17, freed.
+  const int32_t face =
+      kov::test::plane_face(m_, {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 3}, {3, 3}, {3, 1}}});
+  int32_t source = write(face, 1.0), copy = 0, status = -1;
+  kov::testing::heap_fails_after(-1);
+  ASSERT_EQ(yszetr(&source, &copy, &status), 0);
+  const long served = kov::testing::heap_fails_after(-1);
+  yszend(&copy, &status);
+  ASSERT_GT(served, 0);
+  std::set<int32_t> steps;
+  for (long k = 0; k < served; ++k) {
+    SCOPED_TRACE(k);
+    kov::test::traces().clear();
+    copy = -1;
+    int32_t r = -1;
+    kov::testing::heap_fails_after(k);
+    EXPECT_NO_THROW(r = yszetr(&source, &copy, &status));
+    kov::testing::heap_fails_after(-1);
+    if (r == 0) {
+      yszend(&copy, &status);
+      continue;
+    }
+    for (const int32_t step : {2, 3, 5})
+      if (kov::test::traced(step, "YSZBMI; ")) {
+        steps.insert(step);
+        EXPECT_EQ(status, 4775);
+        EXPECT_TRUE(kov::test::traced(4775 + 1000 * 17, "ICOD =          17( YSZETR  );"))
+            << kov::test::trace_dump();
+        EXPECT_EQ(copy, 0);
+      }
+  }
+  EXPECT_EQ(steps, (std::set<int32_t>{2, 3, 5}));
   yszend(&source, &status);
 }
 

@@ -9,11 +9,13 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "contourinsert_testing.h"
 #include "kov/meshheader.h"
 #include "kovfixtures.h"
+#include "kovheap_testing.h"
 #include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"
 #include "structure_tables.h"
@@ -590,4 +592,45 @@ TEST_F(FaceDomains, TheLoopAppendPassesUpTheRefusalOfItsFirstReads) {
   yutend(&scratch, &st);
   yszend(&grid, &st);
   EXPECT_TRUE(verify().empty());
+}
+
+TEST_F(FaceDomains, AHeapThatRunsOutWhileAttachingAHoleAnswers36AtTheStepOfTheCellsBarList) {
+  // The domains of the strip with its hole, run with the heap refusing its
+  // last request, the bar list of the cell the hole is tried against: 36
+  // at that step with the attachment's trace, passed up by the domain
+  // builder, no exception out of it, and the loop cell table and the
+  // cell's copy ended with the rest (no table outlives the structure).
+  const std::vector<std::array<double, 3>> pts = {{0.2, 0.2, 0}, {1.8, 0.2, 0}, {1.8, 0.8, 0}, {0.2, 0.8, 0},
+                                                  {0.4, 0.4, 0}, {0.4, 0.6, 0}, {0.6, 0.6, 0}, {0.6, 0.4, 0}};
+  const std::vector<std::array<int32_t, 3>> bars = {{1, 2, 0}, {2, 3, 0}, {3, 4, 0}, {4, 1, 0},
+                                                    {5, 6, 0}, {6, 7, 0}, {7, 8, 0}, {8, 5, 0}};
+  // A fresh strip each time: the insertion takes its grid over.
+  auto inserted = [&] {
+    int32_t grid =
+        sampled(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {2, 0, 0}, {0, 1, 0})}));
+    int32_t header = contours(pts, on_strip, bars, {{1, 2, 3, 4}, {5, 6, 7, 8}}), result = 0, st = 0;
+    EXPECT_EQ(ct::insert(0.0, &header, &grid, &result, &st), 0);
+    return result;
+  };
+  // The tables a run leaves once its structure is ended (the contour
+  // header's among them), the heap whole or refusing; and the heap's
+  // requests of a whole run.
+  auto run = [&](long fail_at, int32_t* r, int32_t* status) {
+    const int before = kov::test::work_tables();
+    int32_t face = inserted(), st = 0;
+    kov::test::traces().clear();
+    kov::testing::heap_fails_after(fail_at);
+    EXPECT_NO_THROW(*r = ct::domains(face, status));
+    const long served = kov::testing::heap_fails_after(-1);
+    yszend(&face, &st);
+    return std::make_pair(kov::test::work_tables() - before, served);
+  };
+  int32_t r = -1, status = -1;
+  const auto [left, served] = run(-1, &r, &status);
+  ASSERT_EQ(r, 0) << status;
+  ASSERT_GT(served, 0);
+  EXPECT_EQ(run(served - 1, &r, &status).first, left) << "the attachment's tables outlive it";
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(status, 36);
+  EXPECT_TRUE(kov::test::traced(36 + 1000 * 12, "ICOD =          12( YSZDOM  );")) << kov::test::trace_dump();
 }

@@ -279,8 +279,16 @@ int32_t yszcbb(int32_t* list, double* base, double* polylines, int32_t* status) 
   *status = 0;
   std::vector<double*> blocks;
   std::vector<EdgePolyline> pls;
-  if (!face_blocks(list, base, &blocks)) return fail_icod(status, 3999, 1, "YSZCBB");
-  if (!edge_polylines(polylines, INT32_MAX, &pls)) return fail_icod(status, 3999, 2, "YSZCBB");
+  // A refused list answers 36 at its step (1 the face blocks, 2 the
+  // polylines) rather than leaving the routine as an exception.
+  int32_t step = 1;
+  try {
+    if (!face_blocks(list, base, &blocks)) return fail_icod(status, 3999, 1, "YSZCBB");
+    step = 2;
+    if (!edge_polylines(polylines, INT32_MAX, &pls)) return fail_icod(status, 3999, 2, "YSZCBB");
+  } catch (const std::bad_alloc&) {
+    return fail_icod(status, 36, step, "YSZCBB");
+  }
   for (const EdgePolyline& p : pls) {
     if (p.face(2) != 0 || p.face(1) < 1 || p.face(1) > static_cast<int32_t>(blocks.size())) continue;
     pb::Block b(blocks[static_cast<std::size_t>(p.face(1) - 1)]);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "hl_internal.h"
@@ -256,8 +257,17 @@ int32_t vshwfr(int32_t*, int32_t*, int32_t*, int32_t* counts, int32_t* sizes, in
   if (!step && m > n0) {
     bool kind6 = false;
     for (int32_t r = n0 + 1; r <= m; ++r) kind6 = kind6 || face_record(r)[cKind - 1] == 6;
+    // A refused ordinal sort table answers 36 at step 1, through the
+    // failure path that frees every filling table.
     if (kind6) {
-      sort.resize(3 * static_cast<std::size_t>(n0 > 0 ? n0 : 1));
+      try {
+        sort.resize(3 * static_cast<std::size_t>(n0 > 0 ? n0 : 1));
+      } catch (const std::bad_alloc&) {
+        *status = 36;
+        step = 1;
+      }
+    }
+    if (kind6 && !step) {
       for (int32_t r = 1; r <= n0; ++r) {
         const int32_t* rec = face_record(r);
         sort[3 * (r - 1)] = r;

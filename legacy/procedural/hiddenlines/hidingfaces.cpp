@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "hl_filling.h"
@@ -462,7 +463,14 @@ int32_t vshwso(const int32_t* rec_number, const int32_t* counts, int32_t* status
   const double window[6] = {v.window[0], v.window[1], v.window[2], v.window[3], v.lower, v.upper};
   const int32_t store = 0, depth = v.depth_clip == 1 ? 1 : 0;
   int32_t any = -1;
-  std::vector<int16_t> segs(3 * static_cast<std::size_t>(nb > 0 ? nb : 1));
+  // The bars as the clipping reads them; a heap that refuses them answers
+  // 36 at the clipping's step.
+  std::vector<int16_t> segs;
+  try {
+    segs.resize(3 * static_cast<std::size_t>(nb > 0 ? nb : 1));
+  } catch (const std::bad_alloc&) {
+    return fail_icod(status, 36, 5, "VSHWSO");
+  }
   for (int32_t b = 1; b <= nb; ++b) {
     segs[3 * (b - 1)] = static_cast<int16_t>(w.block.bar(b, 0) - 1);
     segs[3 * (b - 1) + 1] = static_cast<int16_t>(w.block.bar(b, 1) - 1);
@@ -491,7 +499,14 @@ int32_t vshwso(const int32_t* rec_number, const int32_t* counts, int32_t* status
   const int32_t flags = (w.t >= 3 && w.t <= 5) ? 1 : 0;
   if (vshfac(data + w.rec[cBlock - 1], m, planes, sv_index, &flags, status) != 0)
     return fail_icod(status, *status, 6, "VSHWSO");
-  std::vector<int32_t> pairs(2 * static_cast<std::size_t>(ns > 0 ? ns : 1));
+  // The sub-volumes' attribute pairs; a heap that refuses them answers 36
+  // at the step of their growth.
+  std::vector<int32_t> pairs;
+  try {
+    pairs.resize(2 * static_cast<std::size_t>(ns > 0 ? ns : 1));
+  } catch (const std::bad_alloc&) {
+    return fail_icod(status, 36, 14, "VSHWSO");
+  }
   int32_t edges = 0, hidings = 0, bars = 0;
   int32_t unit = w.block.first_subvolume_unit();
   for (int32_t s = 1; s <= ns; ++s) {

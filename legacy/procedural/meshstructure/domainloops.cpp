@@ -3,6 +3,7 @@
 // to the new tables, and each loop given as one more domain (a hole) to
 // the cell that holds its start.
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "kovlxsystem.h"
@@ -232,7 +233,15 @@ int32_t yszdom(const int32_t* old_nb, const int32_t* old_bars, const int32_t* ol
             const unsigned char* cr = cells.unit(ca);
             const int32_t nbar = wd(cr, 11), ilong = wd(cr, 2);
             if (nbar < 1 || ilong < 6 || !cells.holds(ca, ilong) || 11 + nbar > 2LL * ilong) return fail(12, 4776);
-            std::vector<int32_t> list(static_cast<std::size_t>(nbar));
+            // The cell's bar list; a heap that refuses it answers 36 at this
+            // step, the loop cell table and the last copy ended as on every
+            // other failure.
+            std::vector<int32_t> list;
+            try {
+              list.resize(static_cast<std::size_t>(nbar));
+            } catch (const std::bad_alloc&) {
+              return fail(12, 36);
+            }
             for (int32_t k = 0; k < nbar; ++k) {
               list[static_cast<std::size_t>(k)] = wd(cr, 12 + k);
               if (list[static_cast<std::size_t>(k)] < 1 || list[static_cast<std::size_t>(k)] > bt.capacity)

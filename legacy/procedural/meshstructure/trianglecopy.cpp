@@ -4,6 +4,7 @@
 // new bar of attribute 2.
 #include <algorithm>
 #include <array>
+#include <new>
 #include <vector>
 
 #include "kov/outofmemory.h"
@@ -148,7 +149,26 @@ int32_t yszbmi(int32_t head, const std::vector<std::vector<int32_t>>& domains, c
   b.set_word(sv, 2, 1);
   b.set_word(face, 1, q + 4);
   b.set_word(face, 2, D);
-  std::vector<int32_t> local(static_cast<std::size_t>(nv) + 1, 0), source(1, 0), bar_of(1, 0);
+  // The bar numbers (3T, the diagonals' included), the source vertices (2T)
+  // and the map of the source's vertices to local ones, taken before the
+  // description is written; a heap that refuses one answers 36 at its step
+  // (2 the bar numbers and the map, 3 the source vertices).
+  std::vector<int32_t> local, source, bar_of;
+  {
+    int32_t step = 2;
+    try {
+      bar_of.reserve(3 * static_cast<std::size_t>(T) + 1);
+      bar_of.push_back(0);
+      step = 3;
+      source.reserve(2 * static_cast<std::size_t>(T) + 1);
+      source.push_back(0);
+      step = 2;
+      local.assign(static_cast<std::size_t>(std::max(nv, 0)) + 1, 0);
+    } catch (const std::bad_alloc&) {
+      *status = 36;
+      return short_trace(status, step, name);
+    }
+  }
   int32_t w = 17, index_of_bar = 0;
   for (const auto& d : domains) {
     b.set_word(face, w++, static_cast<int32_t>(d.size()));
@@ -185,9 +205,17 @@ int32_t yszbmi(int32_t head, const std::vector<std::vector<int32_t>>& domains, c
   // The normal of the first loop.
   {
     const int32_t n = static_cast<int32_t>(domains[0].size());
-    std::vector<int16_t> chain(static_cast<std::size_t>(n));
+    // The first loop's bar indices and the bar records as the normal reads
+    // them; a refused copy answers 36 at the normal's step.
+    std::vector<int16_t> chain, bars16;
+    try {
+      chain.resize(static_cast<std::size_t>(n));
+      bars16.resize(3 * static_cast<std::size_t>(T));
+    } catch (const std::bad_alloc&) {
+      *status = 36;
+      return short_trace(status, 5, name);
+    }
     for (int32_t k = 0; k < n; ++k) chain[static_cast<std::size_t>(k)] = static_cast<int16_t>(k + 1);
-    std::vector<int16_t> bars16(3 * static_cast<std::size_t>(T));
     std::memcpy(bars16.data(), block() + pb::unit_byte(Lb), 6u * static_cast<std::size_t>(T));
     double normal[3] = {0, 0, 0};
     if (ysnevd(&n, chain.data(), bars16.data(), kov::legacy_elem(data, index) + 5, normal, status) != 0)
