@@ -182,6 +182,18 @@ class HiddenLineMeshing : public ::testing::Test {
 const std::vector<P3> kSquareA = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
 const std::vector<P3> kSquareB = {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}};
 
+// The step (1 or 2) at which a routine's refusal of a heap request was
+// traced with 36, 0 when neither was.
+int32_t step_of_36(const char* name) {
+  int32_t step = 0;
+  for (int32_t c : {1, 2}) {
+    char text[31];
+    std::snprintf(text, sizeof text, "ICOD =%12d( %s);", c, name);
+    if (kov::test::traced(36 + 1000 * c, text)) step = c;
+  }
+  return step;
+}
+
 TEST_F(HiddenLineMeshing, EdgeBetweenTwoFacesAndAFreeEdgeBecomePolylineBlocksOfTheTable) {
   // Bar 2 of A and bar 4 of B are the shared edge 900; bar 1 of A alone
   // the free edge 901.
@@ -299,12 +311,7 @@ TEST_F(HiddenLineMeshing, AHeapThatRunsOutWhileLinkingTheSegmentsAnswers36AtTheT
       continue;
     }
     EXPECT_EQ(st, 36);
-    int32_t step = 0;
-    for (int32_t c : {1, 2}) {
-      char text[31];
-      std::snprintf(text, sizeof text, "ICOD =%12d( YSZFAP  );", c);
-      if (kov::test::traced(36 + 1000 * c, text)) step = c;
-    }
+    const int32_t step = step_of_36("YSZFAP  ");
     EXPECT_NE(step, 0) << kov::test::trace_dump();
     steps.insert(step);
   }
@@ -359,12 +366,7 @@ TEST_F(HiddenLineMeshing, AHeapThatRunsOutWhileMarkingOneSidedBarsAnswers36AtThe
     }
     EXPECT_EQ(st, 36);
     EXPECT_EQ(attr(face_block(1), 2), before);
-    int32_t step = 0;
-    for (int32_t c : {1, 2}) {
-      char text[31];
-      std::snprintf(text, sizeof text, "ICOD =%12d( YSZCBB  );", c);
-      if (kov::test::traced(36 + 1000 * c, text)) step = c;
-    }
+    const int32_t step = step_of_36("YSZCBB  ");
     EXPECT_NE(step, 0) << kov::test::trace_dump();
     steps.insert(step);
   }

@@ -213,6 +213,18 @@ void add_polyline(std::vector<double>& t, int32_t element, const std::vector<dou
 }
 
 // A polyline table of one free straight polyline (no face entry).
+// The ends of a wire that runs, in the view, from (-2, 0) to (2, 0) three
+// units behind the origin, across the whole unit cube's outline.
+std::pair<Vec, Vec> wire_behind_the_cube() {
+  const Vec x = {1 / kS2, -1 / kS2, 0}, z = {1 / kS3, 1 / kS3, 1 / kS3};
+  Vec a, b;
+  for (int c = 0; c < 3; ++c) {
+    a[c] = -2 * x[c] - 3 * z[c];
+    b[c] = 2 * x[c] - 3 * z[c];
+  }
+  return {a, b};
+}
+
 std::vector<double> wire_table(const Vec& a, const Vec& b) {
   const std::vector<double> block = segment_block(a, b, {0, 0, 0, 0, 0, 0});
   const int32_t l = static_cast<int32_t>(block.size());
@@ -301,12 +313,7 @@ TEST_F(HiddenLines, APolylineNamingAFaceBeyondItsBlockIsLeftOutWithTheLocatorsTr
 TEST_F(HiddenLines, PolylineBehindACubeIsHiddenWhereTheCubeCoversIt) {
   // In the view: from (-2, 0) to (2, 0), three units behind the origin; the
   // cube's outline crosses y = 0 at x = -sqrt 2 / 2 and x = sqrt 2 / 2.
-  const Vec x = {1 / kS2, -1 / kS2, 0}, z = {1 / kS3, 1 / kS3, 1 / kS3};
-  Vec a, b;
-  for (int c = 0; c < 3; ++c) {
-    a[c] = -2 * x[c] - 3 * z[c];
-    b[c] = 2 * x[c] - 3 * z[c];
-  }
+  const auto [a, b] = wire_behind_the_cube();
   kov::test::PolyhedraHost host({unit_cube_table(), wire_table(a, b)}, {{0, {0, 0, 0}}, {1, {0, 0, 0}}});
   host.StartComputation();
   ASSERT_EQ(host.LastStatus(), 0);
@@ -339,12 +346,7 @@ TEST_F(HiddenLines, AHeapThatRunsOutInTheFillingStepAnswers36AtTheStepOfTheTable
   // 5, its attribute pairs 14; the step's ordinal sort table 1, the
   // writer's failure 2), traced, rather than ending the run as an
   // exception; every table is given back (the fixture counts them).
-  const Vec x = {1 / kS2, -1 / kS2, 0}, z = {1 / kS3, 1 / kS3, 1 / kS3};
-  Vec a, b;
-  for (int c = 0; c < 3; ++c) {
-    a[c] = -2 * x[c] - 3 * z[c];
-    b[c] = 2 * x[c] - 3 * z[c];
-  }
+  const auto [a, b] = wire_behind_the_cube();
   // The cube and the wire; the cube whose edges are polylines on its
   // faces (the records that need the ordinal sort table).
   const std::vector<std::vector<std::vector<double>>> tables = {{unit_cube_table(), wire_table(a, b)},
