@@ -288,32 +288,20 @@ __attribute__((target("avx2"))) void partials_four(const double* net, int32_t c1
 }
 
 
-// The record the open grid scope vouches for: its words and length, and its
-// verdict once walked (-1 until then).
-// An armed scope takes the first record walked within it.
-struct SupportVerdict {
-  const double* words = nullptr;
-  int32_t length = 0;
-  int verdict = -1;
-  bool armed = false;
-};
-SupportVerdict g_support;
+// The record the open scope vouches for.
+SupportRecordScope::State g_support;
 
 }  // namespace
 
 namespace kov::tess {
 
 void SupportRecordScope::open(const double* words, int32_t length) {
-  if (!opened_) {
-    opened_ = true;
-    saved_words_ = g_support.words, saved_length_ = g_support.length, saved_verdict_ = g_support.verdict;
-    saved_armed_ = g_support.armed;
-  }
+  if (!opened_) opened_ = true, saved_ = g_support;
   g_support = {words, length, -1, words == nullptr};
 }
 
 SupportRecordScope::~SupportRecordScope() {
-  if (opened_) g_support = {saved_words_, saved_length_, saved_verdict_, saved_armed_};
+  if (opened_) g_support = saved_;
 }
 
 bool support_record_holds(const double* words, int32_t length) {

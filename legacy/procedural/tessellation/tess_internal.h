@@ -60,6 +60,15 @@ inline int32_t patch_on_surface(int32_t index, int32_t patches) { return index <
 // Any other record, or a call outside the scope, is walked as always.
 class SupportRecordScope {
  public:
+  // The record a scope vouches for: its words and length, its verdict once
+  // walked (-1 until then), and whether the scope still waits for its first
+  // record.
+  struct State {
+    const double* words = nullptr;
+    int32_t length = 0;
+    int verdict = -1;
+    bool armed = false;
+  };
   SupportRecordScope() = default;
   ~SupportRecordScope();
   SupportRecordScope(const SupportRecordScope&) = delete;
@@ -68,10 +77,7 @@ class SupportRecordScope {
 
  private:
   bool opened_ = false;
-  const double* saved_words_ = nullptr;
-  int32_t saved_length_ = 0;
-  int saved_verdict_ = -1;
-  bool saved_armed_ = false;
+  State saved_;  // the enclosing scope's, given back on closing
 };
 // Whether a support's patchwork record holds together within its length,
 // through the verdict of the open scope where it names this record.
